@@ -1,0 +1,82 @@
+// The input statement: prompt, line entry, all-or-nothing fields, and the
+// messages that ask again.
+#include "keyboard/input_statement.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "console/console.h"
+#include "keyboard/line_entry.h"
+#include "keyboard/numeric_field.h"
+#include "runtime/errors.h"
+#include "runtime/messages.h"
+
+namespace {
+
+// A run-time error that the trap brought back from a field's conversion.
+struct field_failure {
+    std::uint16_t number;
+};
+
+[[noreturn]] void field_trap(std::uint16_t number) {
+    clear_error_trap();
+    throw field_failure{number};
+}
+
+void write_message(std::uint16_t key) {
+    if (auto text = message_text(key)) console_write_text(*text);
+}
+
+enum class line_verdict { valid, invalid, failed };
+
+// Reads one field per target into pending; nothing is stored on failure.
+line_verdict read_fields(const std::string& line, std::size_t count, std::vector<double>& pending,
+                         std::uint16_t& failure) {
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        field_result field;
+        set_error_trap(field_trap);
+        try {
+            field = read_numeric_field(line, position);
+        } catch (const field_failure& f) {
+            failure = f.number;
+            return line_verdict::failed;
+        }
+        clear_error_trap();
+        pending[i] = field.value;
+        bool last = i + 1 == count;
+        if (last) {
+            if (field.terminator != line.size()) return line_verdict::invalid;
+        } else {
+            if (field.terminator >= line.size() || line[field.terminator] != ',') return line_verdict::invalid;
+            position = field.terminator + 1;
+        }
+    }
+    return line_verdict::valid;
+}
+
+}  // namespace
+
+void input_statement(const input_request& request) {
+    std::vector<double> pending(request.targets.size());
+    for (;;) {
+        console_write_text(request.prompt);
+        if (request.question_mark) console_write_text("? ");
+        std::string line = enter_line();
+        if (!request.keep_line) console_end_line_both();
+
+        std::uint16_t failure = 0;
+        line_verdict verdict = read_fields(line, request.targets.size(), pending, failure);
+        if (verdict == line_verdict::valid) {
+            for (std::size_t i = 0; i < pending.size(); ++i) *request.targets[i] = pending[i];
+            return;
+        }
+        if (verdict == line_verdict::failed) {
+            console_end_line();
+            write_message(ordinary_error_key(failure));
+        }
+        console_end_line();
+        write_message(message_redo_from_start);
+        console_end_line();
+    }
+}

@@ -1,0 +1,14 @@
+// The input statement, key polling and Text comparison.
+#pragma once
+#include <span>
+#include <string>
+#include <string_view>
+
+struct input_request {
+    std::string_view prompt;
+    bool question_mark;
+    bool keep_line;
+    std::span<double* const> targets;
+};
+
+void input_statement(const input_request& request);

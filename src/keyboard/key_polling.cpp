@@ -1,0 +1,35 @@
+// Key polling: one key per call, never waiting; and the Text comparison.
+#include "keyboard/key_polling.h"
+
+#include <algorithm>
+
+#include "host/byte_io.h"
+#include "keyboard/keyboard_reading.h"
+#include "runtime/end_of_run.h"
+#include "runtime/run_state.h"
+
+std::string poll_key() {
+    if (input_redirected) {
+        int byte = read_input_byte();
+        if (byte < 0) end_of_run();  // no bytes left: the run ends silently
+        return std::string(1, static_cast<char>(byte));
+    }
+    while (auto key = read_key(false)) {
+        switch (key->kind) {
+            case key_kind::character: return std::string(1, static_cast<char>(key->code));
+            case key_kind::extended: return std::string{'\0', static_cast<char>(key->code)};
+            case key_kind::break_key: continue;  // dropped: look again
+        }
+    }
+    return {};
+}
+
+int text_compare(std::string_view a, std::string_view b) {
+    std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}

@@ -1,0 +1,20 @@
+// The message catalogue: 16-bit keys to texts.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+struct message_entry {
+    std::uint16_t key;
+    std::string_view text;
+};
+
+// The first entry with the key, or nothing.
+std::optional<std::string_view> message_text(std::uint16_t key);
+
+// Keys the rest of the system uses by name.
+constexpr std::uint16_t message_redo_from_start = 0x8000;
+constexpr std::uint16_t message_hit_any_key = 0x8007;
+constexpr std::uint16_t message_break = 0x800D;
+constexpr std::uint16_t message_unprintable = 0x10FF;
+constexpr std::uint16_t ordinary_error_key(std::uint16_t number) { return 0x1000 + number; }

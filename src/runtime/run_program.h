@@ -1,0 +1,4 @@
+// The process entry: start-up, the program module, and the exit status.
+#pragma once
+
+int run_program();
