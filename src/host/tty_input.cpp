@@ -1,0 +1,56 @@
+// The keyboard byte queue over a terminal descriptor.
+#include "host/tty_input.h"
+
+#include <cerrno>
+#include <deque>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "host/signals.h"
+
+namespace {
+int keyboard_fd = -1;
+std::deque<unsigned char> queued;
+}  // namespace
+
+void tty_input_open(int fd) { keyboard_fd = fd; }
+int tty_input_fd() { return keyboard_fd; }
+
+int tty_input_read(int timeout_ms) {
+    if (!queued.empty()) {
+        unsigned char b = queued.front();
+        queued.pop_front();
+        return b;
+    }
+    if (keyboard_fd < 0) return -3;
+    for (;;) {
+        pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signal_wakeup_fd(), POLLIN, 0}};
+        int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -3;
+        if (n == 0) return -1;
+        if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) return -2;
+        unsigned char b;
+        ssize_t r = ::read(keyboard_fd, &b, 1);
+        if (r == 1) return b;
+        if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        return -3;
+    }
+}
+
+void tty_input_unread(const unsigned char* bytes, std::size_t count) {
+    queued.insert(queued.begin(), bytes, bytes + count);
+}
+
+bool tty_input_ready() {
+    if (!queued.empty()) return true;
+    if (keyboard_fd < 0) return false;
+    pollfd fd{keyboard_fd, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP));
+}
+
+void tty_input_discard() {
+    queued.clear();
+    if (keyboard_fd >= 0) ::tcflush(keyboard_fd, TCIFLUSH);
+}
