@@ -38,7 +38,11 @@ FUZZ_RUNS ?= 20000
 test-fuzz: deps
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz_*; do [ -x "$$f" ] || continue; echo "$$f"; "$$f" -runs=$(FUZZ_RUNS) -seed=1 2>&1 | tail -1 || exit 1; done
+	@for f in build-fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; \
+	  if "$$f" -runs=$(FUZZ_RUNS) -seed=1 >build-fuzz/last.log 2>&1; then echo "$$f: $(FUZZ_RUNS) inputs, no finding"; \
+	  else cat build-fuzz/last.log; exit 1; fi; \
+	done
 
 bench: build
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
