@@ -3,6 +3,7 @@
 #include "host/byte_io.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -105,6 +106,18 @@ void write_output_unchecked(const void* bytes, std::size_t count) {
             if (::poll(&fd, 1, 1000) <= 0) return;
         } else {
             return;
+        }
+    }
+}
+
+void hold_closed_standard_handles() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // A directory opened for reading: read gives EISDIR, write EBADF.
+        int held = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (held >= 0 && held != fd) {
+            ::dup2(held, fd);
+            ::close(held);
         }
     }
 }

@@ -26,3 +26,9 @@ void write_output_unchecked(const void* bytes, std::size_t count);
 // stands for, from its errno value; 0 for the errors whose bytes are lost
 // without notice (a full disk, a reader that has gone).
 std::uint16_t device_error_number(int error);
+
+// A standard handle that was closed when the process started is held by a
+// descriptor that can neither be read nor written, so that no descriptor
+// the run opens later (the terminal, a pipe) takes its number. Reads and
+// writes of it fail as they would have on the closed handle.
+void hold_closed_standard_handles();

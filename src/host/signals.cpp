@@ -78,6 +78,15 @@ void set_handler(int signal_number, void (*handler)(int), int flags) {
 void install_signal_handlers() {
     if (installed) return;
     if (::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+    // With a standard handle closed at start the pipe would take its
+    // number, and the dialogue's bytes would go into it.
+    for (int& fd : wake_pipe) {
+        if (fd >= 0 && fd <= 2) {
+            int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            ::close(fd);
+            fd = moved;
+        }
+    }
     for (std::size_t i = 0; i < std::size(handled_signals); ++i)
         ::sigaction(handled_signals[i], nullptr, &saved[i]);
 

@@ -7,6 +7,7 @@
 #include "arith/arith.h"
 #include "calculator/module_main.h"
 #include "console/console.h"
+#include "host/byte_io.h"
 #include "host/signals.h"
 #include "runtime/run_exit.h"
 #include "runtime/run_state.h"
@@ -16,6 +17,7 @@
 // nothing to do on Linux and are left out.
 int run_program() {
     try {
+        hold_closed_standard_handles();
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.
         arith::reset();
