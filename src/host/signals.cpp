@@ -21,8 +21,6 @@ std::atomic<crash_restore_hook> restore_hook{nullptr};
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr int terminating_signals[] = {SIGTERM, SIGHUP, SIGQUIT};
-constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,
                                    SIGBUS,  SIGILL,  SIGFPE,  SIGABRT, SIGTRAP, SIGSYS};
 struct sigaction saved[std::size(handled_signals)];
@@ -65,14 +63,6 @@ void on_crash(int signal_number) {
     ::raise(signal_number);
 }
 
-void set_handler(int signal_number, void (*handler)(int), int flags) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = flags;
-    ::sigaction(signal_number, &action, nullptr);
-}
-
 }  // namespace
 
 void install_signal_handlers() {
@@ -87,23 +77,33 @@ void install_signal_handlers() {
             fd = moved;
         }
     }
-    for (std::size_t i = 0; i < std::size(handled_signals); ++i)
-        ::sigaction(handled_signals[i], nullptr, &saved[i]);
 
     stack_t stack{};
     stack.ss_sp = crash_stack;
     stack.ss_size = sizeof crash_stack;
     ::sigaltstack(&stack, nullptr);
 
-    set_handler(SIGINT, on_break, SA_RESTART);
-    for (int s : terminating_signals) set_handler(s, on_terminate, SA_RESTART);
-    set_handler(SIGPIPE, SIG_IGN, 0);
-    for (int s : crash_signals) {
+    // Each disposition found is kept as it is replaced, to be put back at the end.
+    for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
+        int s = handled_signals[i];
         struct sigaction action {};
-        action.sa_handler = on_crash;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
-        ::sigaction(s, &action, nullptr);
+        sigfillset(&action.sa_mask);
+        if (s == SIGINT) {
+            action.sa_handler = on_break;
+            action.sa_flags = SA_RESTART;
+        } else if (s == SIGPIPE) {
+            action.sa_handler = SIG_IGN;
+        } else if (s == SIGTERM || s == SIGHUP || s == SIGQUIT) {
+            action.sa_handler = on_terminate;
+            action.sa_flags = SA_RESTART;
+        } else {
+            // A crash: the default action comes back at once, so that the
+            // handler can die of the same signal, on its own stack.
+            action.sa_handler = on_crash;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+        }
+        ::sigaction(s, &action, &saved[i]);
     }
     installed = true;
 }

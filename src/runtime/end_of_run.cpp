@@ -4,6 +4,7 @@
 #include "runtime/end_of_run.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 namespace {
 
 bool ending = false;
+bool exit_directly = false;
 
 // Long enough for keys already under the user's fingers to land before
 // they are discarded; it only has to be short.
@@ -101,6 +103,9 @@ int key_wait() {
     // A terminating signal that came while the run was ending still names
     // how it ended.
     if (exit_status == 0 && terminating_signal() != 0) exit_status = 128 + terminating_signal();
+    // Nothing is left to undo, and unwinding the whole stack would only cost
+    // time: a static program's first exception sorts every frame record.
+    if (exit_directly) std::exit(exit_status);
     throw run_exit{exit_status};
 }
 
@@ -111,6 +116,8 @@ bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_red
 }
 
 void finish_run(int exit_status) { finish(exit_status, true); }
+
+void end_run_by_exit() { exit_directly = true; }
 
 void end_of_run() {
     end_code = 0;

@@ -14,6 +14,10 @@
 // Every wait that sees the signal wake-up calls it.
 void end_if_terminating();
 
+// The process entry makes the end of run leave the process itself (with
+// std::exit) rather than by throwing run_exit back to it.
+void end_run_by_exit();
+
 // Whether the end of run offers its key wait: after a run-time error or a
 // break (not a start-up failure), and only with both handles on the terminal.
 bool key_wait_wanted(unsigned end_code, bool input_redirected, bool output_redirected);

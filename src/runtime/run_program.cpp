@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "host/byte_io.h"
 #include "host/signals.h"
+#include "runtime/end_of_run.h"
 #include "runtime/run_exit.h"
 #include "runtime/run_state.h"
 
@@ -17,6 +18,7 @@
 // nothing to do on Linux and are left out.
 int run_program() {
     try {
+        end_run_by_exit();
         hold_closed_standard_handles();
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.

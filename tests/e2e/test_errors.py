@@ -93,9 +93,9 @@ def harness():
 class KeyWaitOnTheTerminal(unittest.TestCase):
     def test_report_then_key_wait_discarding_keys_typed_before_it(self):
         h = harness()
-        s = h.Session(env=clean_env())
+        s = h.Session(env={"NO87": None})
         try:
-            s.wait_for("Input x? ")
+            s.wait_for("Input x?")
             # The Enter and a key typed at once: the key is typed before the
             # prompt and must not end the wait.
             s.send(b"1e308\rq")
@@ -117,9 +117,9 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
 
     def test_ordinary_run_shows_no_key_prompt_of_the_end(self):
         h = harness()
-        s = h.Session(env=clean_env())
+        s = h.Session(env={"NO87": None})
         try:
-            s.wait_for("Input x? ")
+            s.wait_for("Input x?")
             s.send(b"0.5\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE")
             s.send(b" ")

@@ -92,9 +92,9 @@ def harness():
 @unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class SilentTerminal(unittest.TestCase):
     def test_terminal_that_never_answers_the_position_query(self):
-        s = harness().Session(env=clean_env(), answer_cpr=False)
+        s = harness().Session(env={"NO87": None}, answer_cpr=False)
         try:
-            s.wait_for("Input x? ", timeout=30)
+            s.wait_for("Input x?", timeout=30)
             s.send(b"0.5\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE", timeout=30)
             s.send(b"k")

@@ -125,14 +125,14 @@ def assert_terminal_put_back(test, s):
 @unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class TerminalSignals(unittest.TestCase):
     def session(self):
-        return harness().Session(env=clean_env())
+        return harness().Session(env={"NO87": None})
 
     def test_terminating_signals_during_line_entry_put_the_terminal_back(self):
         for sig in (signal.SIGTERM, signal.SIGHUP):
             with self.subTest(signal=sig.name):
                 s = self.session()
                 try:
-                    s.wait_for("Input x? ")
+                    s.wait_for("Input x?")
                     s.send(b"0.5")
                     s.wait_for("Input x? 0.5")
                     s.kill(sig)
@@ -146,7 +146,7 @@ class TerminalSignals(unittest.TestCase):
             with self.subTest(signal=sig.name):
                 s = self.session()
                 try:
-                    s.wait_for("Input x? ")
+                    s.wait_for("Input x?")
                     s.send(b"1e308\r")
                     s.wait_for("Hit any key to return to system")
                     s.kill(sig)
@@ -158,7 +158,7 @@ class TerminalSignals(unittest.TestCase):
     def test_ctrl_c_while_x_is_typed(self):
         s = self.session()
         try:
-            s.wait_for("Input x? ")
+            s.wait_for("Input x?")
             s.send(b"0.5")
             s.wait_for("Input x? 0.5")
             s.send(b"\x03")
@@ -173,7 +173,7 @@ class TerminalSignals(unittest.TestCase):
     def test_sigint_from_outside_while_x_is_typed_then_dropped_in_the_key_wait(self):
         s = self.session()
         try:
-            s.wait_for("Input x? ")
+            s.wait_for("Input x?")
             s.send(b"12")
             s.wait_for("Input x? 12")
             s.kill(signal.SIGINT)
@@ -191,7 +191,7 @@ class TerminalSignals(unittest.TestCase):
     def test_crash_signal_puts_the_terminal_back_and_dies_of_it(self):
         s = self.session()
         try:
-            s.wait_for("Input x? ")
+            s.wait_for("Input x?")
             s.kill(signal.SIGSEGV)
             status = s.wait_exit(timeout=15)
             self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
