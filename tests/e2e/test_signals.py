@@ -4,6 +4,7 @@ is dropped during the final key wait; SIGPIPE never ends the run; a crash
 signal puts the terminal back before the process dies of it."""
 import os
 import re
+import resource
 import select
 import signal
 import subprocess
@@ -14,6 +15,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+# The crash test must leave no core file behind.
+resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
 PROMPT = b"Input x? "
 
 
@@ -180,10 +183,26 @@ class TerminalSignals(unittest.TestCase):
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
             s.kill(signal.SIGINT)  # dropped: the wait goes on
-            with self.assertRaises(Exception):
+            with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
             s.send(b"k")
             self.assertEqual(s.wait_exit(timeout=15), 0)
+            assert_terminal_put_back(self, s)
+        finally:
+            s.close()
+
+    def test_sigint_during_the_dialogues_key_wait_is_dropped(self):
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            s.send(b"0.5\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            s.kill(signal.SIGINT)
+            with self.assertRaises(AssertionError):
+                s.wait_exit(timeout=1.5)
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertNotIn("*Break*", "\n".join(s.lines()))
             assert_terminal_put_back(self, s)
         finally:
             s.close()
