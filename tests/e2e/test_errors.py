@@ -107,7 +107,7 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             self.assertEqual(lines[i + 2].rstrip(), "Hit any key to return to system")
             self.assertEqual(lines[i - 1].rstrip(), "Input x? 1e308")
             # Still waiting: the early key was discarded.
-            with self.assertRaises(Exception):
+            with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
             s.send(b"x")
             self.assertEqual(s.wait_exit(timeout=15), 0)
