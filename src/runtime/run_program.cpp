@@ -20,17 +20,20 @@ int run_program() {
     try {
         end_run_by_exit();
         hold_closed_standard_handles();
+        // Whether the standard handles are terminals does not change during
+        // the run; it is known before anything can be written, so that every
+        // writer (the NO87 text included) and the console driver can route
+        // their output by it.
+        output_redirected = ::isatty(1) == 0;
+        input_redirected = ::isatty(0) == 0;
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.
         arith::reset();
         // May write the NO87 text: the only output before the dialogue.
         arith::start();
-        // Faults, breaks and terminating signals are ours from here on.
+        // Faults, breaks and terminating signals are ours from here on, so
+        // that the terminal is put back whatever happens once it is taken.
         install_signal_handlers();
-        // The console driver picks its screen by whether the standard
-        // handles are terminals, so they are looked at first.
-        output_redirected = ::isatty(1) == 0;
-        input_redirected = ::isatty(0) == 0;
         record_display_state();
         arith::reset();
         module_main();
