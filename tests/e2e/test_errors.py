@@ -112,6 +112,10 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             s.send(b"x")
             self.assertEqual(s.wait_exit(timeout=15), 0)
             self.assertEqual(s.termios(), s.initial_termios)
+            # The line break after the key: the shell's prompt comes on a
+            # fresh line below, and the key itself was not echoed.
+            self.assertEqual(s.cursor(), (i + 3, 0))
+            self.assertEqual(s.lines()[i + 3:], [""] * (len(s.lines()) - i - 3))
         finally:
             s.close()
 
