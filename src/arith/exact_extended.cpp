@@ -1,5 +1,6 @@
-// Extended products and conversions done on the integer unit, so that decimal
-// scaling and digit generation give the same bits whatever the FPU does.
+// Extended conversions done on the integer unit, so that decimal scaling and
+// digit generation give the same bits whatever the FPU does. The product is
+// inline in the header.
 #include "arith/exact_extended.h"
 
 #include <bit>
@@ -20,27 +21,6 @@ std::uint64_t shift_right_rounded(std::uint64_t value, int shift) {
 }
 
 }  // namespace
-
-extended exact_multiply(extended a, extended b) {
-    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
-    int exponent = ext_biased_exponent(a) + ext_biased_exponent(b) - extended_bias;
-    // Both significands lie in [2^63, 2^64), so the product lies in
-    // [2^126, 2^128): at most one shift brings its top bit to bit 127.
-    if (product >> 127)
-        ++exponent;
-    else
-        product <<= 1;
-    auto high = static_cast<std::uint64_t>(product >> 64);
-    auto low = static_cast<std::uint64_t>(product);
-    if (low > top_bit || (low == top_bit && (high & 1))) {
-        if (++high == 0) {  // rounded up to 2^64
-            high = top_bit;
-            ++exponent;
-        }
-    }
-    auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000);
-    return {high, static_cast<std::uint16_t>(sign | exponent)};
-}
 
 extended ext_from_uint64(std::uint64_t value) {
     if (value == 0) return {0, 0};

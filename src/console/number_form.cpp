@@ -42,18 +42,31 @@ extended magnitude_as_extended(std::uint64_t bits) {
     return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
 }
 
-// Eight decimal digits of value (< 10^8), with leading zeros.
-void write_eight_digits(char* out, std::uint32_t value) {
-    std::uint32_t high = value / 10000, low = value % 10000;
-    std::memcpy(out + 0, digit_pairs + 2 * (high / 100), 2);
-    std::memcpy(out + 2, digit_pairs + 2 * (high % 100), 2);
-    std::memcpy(out + 4, digit_pairs + 2 * (low / 100), 2);
-    std::memcpy(out + 6, digit_pairs + 2 * (low % 100), 2);
+std::uint64_t pair_at(std::uint32_t value) {
+    std::uint16_t pair;
+    std::memcpy(&pair, digit_pairs + 2 * value, 2);
+    return pair;
 }
 
-digit_record digits_of(std::uint64_t bits) {
-    digit_record record;
-    record.sign = (bits & sign_bit) ? '-' : ' ';
+// Eight decimal digits of value (< 10^8), with leading zeros, as the eight
+// bytes of a word in memory order. Built in a register and stored once, so
+// that reading the word back does not stall on four small stores.
+std::uint64_t eight_digits(std::uint32_t value) {
+    std::uint32_t high = value / 10000, low = value % 10000;
+    return pair_at(high / 100) | pair_at(high % 100) << 16 | pair_at(low / 100) << 32 | pair_at(low % 100) << 48;
+}
+
+// The digits as generation leaves them: 16 characters, of which the first
+// count are the significant ones. The room behind them lets the layout copy
+// fixed-size blocks instead of counted ones.
+struct raw_digits {
+    char digits[32];
+    int count;
+    int point;
+};
+
+raw_digits digits_of(std::uint64_t bits) {
+    raw_digits record;
     extended f = magnitude_as_extended(bits);
 
     // Point position estimate from the exponent and the top 8 significand
@@ -88,67 +101,77 @@ digit_record digits_of(std::uint64_t bits) {
     // integer part of fraction * 10^16 / 2^72, which fits in 128 bits.
     const auto sixteen = static_cast<std::uint64_t>((fraction * ten_to_16) >> 72);
 
-    write_eight_digits(record.digits, static_cast<std::uint32_t>(sixteen / 100000000));
-    write_eight_digits(record.digits + 8, static_cast<std::uint32_t>(sixteen % 100000000));
-    int n = 16;
-    while (n > 1 && record.digits[n - 1] == '0') --n;
-    record.count = n;
+    std::uint64_t first = eight_digits(static_cast<std::uint32_t>(sixteen / 100000000));
+    std::uint64_t second = eight_digits(static_cast<std::uint32_t>(sixteen % 100000000));
+    std::memcpy(record.digits, &first, 8);
+    std::memcpy(record.digits + 8, &second, 8);
+    // The last digit that is not '0' is the highest non-zero byte of the
+    // digits less '0'; d1 is never '0', so the first half always has one.
+    first ^= 0x3030303030303030;
+    second ^= 0x3030303030303030;
+    record.count = second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first) / 8;
     record.point = k;
     return record;
 }
 
 char* write_exponent(char* out, int power) {
-    *out++ = 'D';
-    *out++ = power >= 0 ? '+' : '-';
+    out[0] = 'D';
+    out[1] = power >= 0 ? '+' : '-';
     unsigned magnitude = static_cast<unsigned>(power >= 0 ? power : -power);
     if (magnitude >= 100) {
-        *out++ = static_cast<char>('0' + magnitude / 100);
-        magnitude %= 100;
+        out[2] = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 3, digit_pairs + 2 * (magnitude % 100), 2);
+        return out + 5;
     }
-    std::memcpy(out, digit_pairs + 2 * magnitude, 2);
-    return out + 2;
+    std::memcpy(out + 2, digit_pairs + 2 * magnitude, 2);
+    return out + 4;
 }
 
-char* write_body(char* out, const digit_record& r) {
+// Lays the digits out at out, which has room for 40 characters; blocks of
+// fixed size are copied and the end pointer decides what counts.
+char* write_body(char* out, const raw_digits& r) {
     const int n = r.count, k = r.point;
     if (k > 16 || n - k > 16) {
-        *out++ = r.digits[0];
-        if (n > 1) {
-            *out++ = '.';
-            std::memcpy(out, r.digits + 1, static_cast<std::size_t>(n - 1));
-            out += n - 1;
-        }
-        return write_exponent(out, k - 1);
+        out[0] = r.digits[0];
+        out[1] = '.';
+        std::memcpy(out + 2, r.digits + 1, 16);
+        return write_exponent(out + (n > 1 ? n + 1 : 1), k - 1);
     }
-    if (k <= 0) {
-        *out++ = '.';
-        std::memset(out, '0', static_cast<std::size_t>(-k));
-        out += -k;
-        std::memcpy(out, r.digits, static_cast<std::size_t>(n));
-        return out + n;
+    if (k <= 0) {  // no "0" before the point; -k zeros after it
+        out[0] = '.';
+        std::memset(out + 1, '0', 16);
+        std::memcpy(out + 1 - k, r.digits, 16);
+        return out + 1 - k + n;
     }
     if (k < n) {
-        std::memcpy(out, r.digits, static_cast<std::size_t>(k));
-        out += k;
-        *out++ = '.';
-        std::memcpy(out, r.digits + k, static_cast<std::size_t>(n - k));
-        return out + (n - k);
+        std::memcpy(out, r.digits, 16);
+        out[k] = '.';
+        std::memcpy(out + k + 1, r.digits + k, 16);
+        return out + n + 1;
     }
-    std::memcpy(out, r.digits, static_cast<std::size_t>(n));
-    out += n;
-    std::memset(out, '0', static_cast<std::size_t>(k - n));
-    return out + (k - n);
+    std::memcpy(out, r.digits, 16);  // an integer: k - n zeros pad it
+    std::memset(out + n, '0', 16);
+    return out + k;
 }
 
 }  // namespace
 
-digit_record generate_digits(double value) { return digits_of(std::bit_cast<std::uint64_t>(value)); }
+digit_record generate_digits(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const raw_digits r = digits_of(bits);
+    digit_record record;
+    record.sign = (bits & sign_bit) ? '-' : ' ';
+    std::memcpy(record.digits, r.digits, sizeof record.digits);
+    record.count = r.count;
+    record.point = r.point;
+    return record;
+}
 
 number_text format_double(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t magnitude = bits & ~sign_bit;
-    number_text text;
-    char* out = text.chars;
+    char scratch[48];
+    char* out = scratch;
     if (magnitude == 0) {
         std::memcpy(out, " 0", 2);  // negative zero shows no sign either
         out += 2;
@@ -162,6 +185,8 @@ number_text format_double(double value) {
             out = write_body(out, digits_of(bits));
         }
     }
-    text.length = static_cast<std::uint8_t>(out - text.chars);
+    number_text text;
+    std::memcpy(text.chars, scratch, sizeof text.chars);
+    text.length = static_cast<std::uint8_t>(out - scratch);
     return text;
 }
