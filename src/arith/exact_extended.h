@@ -12,13 +12,13 @@
 // Inline and free of data-dependent branches: digit generation chains up to
 // four of these, and a mispredicted rounding would cost more than the product.
 inline extended exact_multiply(extended a, extended b) {
-    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+    const unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
     // Both significands lie in [2^63, 2^64), so the product lies in
     // [2^126, 2^128): at most one shift brings its top bit to bit 127.
-    const auto top = static_cast<unsigned>(product >> 127);
-    product <<= (top ^ 1);
-    auto high = static_cast<std::uint64_t>(product >> 64);
-    const auto low = static_cast<std::uint64_t>(product);
+    const std::uint64_t top = high >> 63, shift = top ^ 1;
+    high = high << shift | ((low >> 63) & shift);
+    low <<= shift;
     const std::uint64_t half = 0x8000000000000000;
     const std::uint64_t round_up = (low > half) | ((low == half) & (high & 1));
     high += round_up;

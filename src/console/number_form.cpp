@@ -24,6 +24,10 @@ constexpr std::uint64_t just_below_one = 0xFFFFFFFFFFFFFC66;
 // truncating rounds to nearest, with an exact half going down.
 constexpr std::uint64_t rounding_addend = 922;
 constexpr std::uint64_t ten_to_16 = 10000000000000000;
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030;  // "00000000"
+
+// Digits are packed into words in memory order, low byte first.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -42,31 +46,33 @@ extended magnitude_as_extended(std::uint64_t bits) {
     return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
 }
 
-std::uint64_t pair_at(std::uint32_t value) {
-    std::uint16_t pair;
-    std::memcpy(&pair, digit_pairs + 2 * value, 2);
-    return pair;
-}
-
 // Eight decimal digits of value (< 10^8), with leading zeros, as the eight
-// bytes of a word in memory order. Built in a register and stored once, so
-// that reading the word back does not stall on four small stores.
+// bytes of a word in memory order (the first digit in the low byte). The
+// halves, quarters and single digits are split in lanes of one word by
+// multiplying with scaled reciprocals: no table, no store to read back.
 std::uint64_t eight_digits(std::uint32_t value) {
-    std::uint32_t high = value / 10000, low = value % 10000;
-    return pair_at(high / 100) | pair_at(high % 100) << 16 | pair_at(low / 100) << 32 | pair_at(low % 100) << 48;
+    const std::uint32_t high = value / 10000;
+    std::uint64_t v = high | static_cast<std::uint64_t>(value - high * 10000) << 32;  // two lanes below 10^4
+    // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
+    // shift brings down from the next lane.
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
+    v = q | (v - q * 100) << 16;  // four lanes below 100
+    // x / 10 = (x * 103) >> 10 for x < 100.
+    q = ((v * 103) >> 10) & 0x000F000F000F000F;
+    v = q | (v - q * 10) << 8;  // eight lanes below 10
+    return v | ascii_zeros;
 }
 
-// The digits as generation leaves them: 16 characters, of which the first
-// count are the significant ones. The room behind them lets the layout copy
-// fixed-size blocks instead of counted ones.
+// The digits as generation leaves them: sixteen characters in memory order
+// (d1 is the low byte), of which the first count are the significant ones.
+// Kept in registers so that the layout can store them in whole words.
 struct raw_digits {
-    char digits[32];
+    unsigned __int128 digits;
     int count;
     int point;
 };
 
-raw_digits digits_of(std::uint64_t bits) {
-    raw_digits record;
+[[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
     extended f = magnitude_as_extended(bits);
 
     // Point position estimate from the exponent and the top 8 significand
@@ -79,12 +85,16 @@ raw_digits digits_of(std::uint64_t bits) {
 
     // f = |x| * 10^-k, one octal digit of |k| at a time, low digit first.
     const unsigned magnitude = static_cast<unsigned>(k < 0 ? -k : k);
-    for (int j = 0; j < 3; ++j) {
+    const bool upwards = k <= 0;
+    const auto scale = [&](int j) {
         unsigned o = (magnitude >> (3 * j)) & 7;
-        if (o == 0) continue;
+        if (o == 0) return;
         const power_of_ten_pair& p = powers_of_ten[power_table_row(j, static_cast<int>(o))];
-        f = exact_multiply(f, k <= 0 ? p.positive : p.negative);
-    }
+        f = exact_multiply(f, upwards ? p.positive : p.negative);
+    };
+    scale(0);
+    scale(1);
+    scale(2);
 
     const int fe = ext_biased_exponent(f);
     if (fe >= extended_bias || (fe == extended_bias - 1 && f.significand >= just_below_one)) {
@@ -92,26 +102,34 @@ raw_digits digits_of(std::uint64_t bits) {
         f = exact_multiply(f, powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
     }
 
-    // f now lies in [1/16, 1): as a binary fraction of 72 bits it is the
-    // significand shifted by 5 to 8 places, and adding 922 * 2^-64 is exact.
-    const int shift = ext_biased_exponent(f) - (extended_bias - 9);
-    unsigned __int128 fraction = static_cast<unsigned __int128>(f.significand) << shift;
-    fraction += static_cast<unsigned __int128>(rounding_addend) << 8;
+    // f now lies in [1/16, 1): f = significand * 2^-(64 + s) with s from 0
+    // to 3, and 922 * 2^-64 is 922 * 2^s in those units, so the sum is exact
+    // in 65 bits (the 65th a carry).
+    const int s = extended_bias - 1 - ext_biased_exponent(f);
+    const std::uint64_t sum = f.significand + (rounding_addend << s);
+    const bool carry = sum < f.significand;
     // Sixteen steps of "times ten, take the integer part" keep exactly the
-    // integer part of fraction * 10^16 / 2^72, which fits in 128 bits.
-    const auto sixteen = static_cast<std::uint64_t>((fraction * ten_to_16) >> 72);
+    // integer part of sum * 10^16 / 2^(64 + s).
+    const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * ten_to_16) >> 64);
+    const std::uint64_t sixteen = (high + (carry ? ten_to_16 : 0)) >> s;
 
-    std::uint64_t first = eight_digits(static_cast<std::uint32_t>(sixteen / 100000000));
-    std::uint64_t second = eight_digits(static_cast<std::uint32_t>(sixteen % 100000000));
-    std::memcpy(record.digits, &first, 8);
-    std::memcpy(record.digits + 8, &second, 8);
+    const std::uint64_t first = eight_digits(static_cast<std::uint32_t>(sixteen / 100000000));
+    const std::uint64_t second = eight_digits(static_cast<std::uint32_t>(sixteen % 100000000));
     // The last digit that is not '0' is the highest non-zero byte of the
     // digits less '0'; d1 is never '0', so the first half always has one.
-    first ^= 0x3030303030303030;
-    second ^= 0x3030303030303030;
-    record.count = second != 0 ? 16 - std::countl_zero(second) / 8 : 8 - std::countl_zero(first) / 8;
+    const std::uint64_t first_rest = first ^ ascii_zeros, second_rest = second ^ ascii_zeros;
+    raw_digits record;
+    record.digits = static_cast<unsigned __int128>(second) << 64 | first;
+    record.count = second_rest != 0 ? 16 - std::countl_zero(second_rest) / 8 : 8 - std::countl_zero(first_rest) / 8;
     record.point = k;
     return record;
+}
+
+void store_digits(char* out, unsigned __int128 digits) { std::memcpy(out, &digits, 16); }
+
+void store_zeros(char* out) {
+    const unsigned __int128 zeros = static_cast<unsigned __int128>(ascii_zeros) << 64 | ascii_zeros;
+    std::memcpy(out, &zeros, 16);
 }
 
 char* write_exponent(char* out, int power) {
@@ -127,30 +145,29 @@ char* write_exponent(char* out, int power) {
     return out + 4;
 }
 
-// Lays the digits out at out, which has room for 40 characters; blocks of
-// fixed size are copied and the end pointer decides what counts.
+// Lays the digits out at out, which has room for 40 characters: whole
+// 16-character blocks are stored and the end pointer decides what counts.
 char* write_body(char* out, const raw_digits& r) {
     const int n = r.count, k = r.point;
     if (k > 16 || n - k > 16) {
-        out[0] = r.digits[0];
+        store_digits(out + 1, r.digits);
+        out[0] = static_cast<char>(r.digits);
         out[1] = '.';
-        std::memcpy(out + 2, r.digits + 1, 16);
         return write_exponent(out + (n > 1 ? n + 1 : 1), k - 1);
     }
     if (k <= 0) {  // no "0" before the point; -k zeros after it
         out[0] = '.';
-        std::memset(out + 1, '0', 16);
-        std::memcpy(out + 1 - k, r.digits, 16);
+        store_zeros(out + 1);
+        store_digits(out + 1 - k, r.digits);
         return out + 1 - k + n;
     }
+    store_digits(out, r.digits);
     if (k < n) {
-        std::memcpy(out, r.digits, 16);
+        store_digits(out + k + 1, r.digits >> (8 * k));  // d(k+1) onwards, one place on
         out[k] = '.';
-        std::memcpy(out + k + 1, r.digits + k, 16);
         return out + n + 1;
     }
-    std::memcpy(out, r.digits, 16);  // an integer: k - n zeros pad it
-    std::memset(out + n, '0', 16);
+    store_zeros(out + n);  // an integer: k - n zeros pad it
     return out + k;
 }
 
@@ -161,7 +178,7 @@ digit_record generate_digits(double value) {
     const raw_digits r = digits_of(bits);
     digit_record record;
     record.sign = (bits & sign_bit) ? '-' : ' ';
-    std::memcpy(record.digits, r.digits, sizeof record.digits);
+    std::memcpy(record.digits, &r.digits, sizeof record.digits);
     record.count = r.count;
     record.point = r.point;
     return record;
@@ -170,8 +187,8 @@ digit_record generate_digits(double value) {
 number_text format_double(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t magnitude = bits & ~sign_bit;
-    char scratch[48];
-    char* out = scratch;
+    number_text text;
+    char* out = text.chars;
     if (magnitude == 0) {
         std::memcpy(out, " 0", 2);  // negative zero shows no sign either
         out += 2;
@@ -185,8 +202,6 @@ number_text format_double(double value) {
             out = write_body(out, digits_of(bits));
         }
     }
-    number_text text;
-    std::memcpy(text.chars, scratch, sizeof text.chars);
-    text.length = static_cast<std::uint8_t>(out - scratch);
+    text.length = static_cast<std::uint8_t>(out - text.chars);
     return text;
 }
