@@ -126,7 +126,14 @@ void reset() {
     chosen->reset();
 }
 
-void shut_down() { chosen->shut_down(); }
+// Both back ends give back what they took, whichever was chosen: the unit's
+// control word is set by the first reset, before the choice is made.
+void shut_down() {
+#if MERIDOLT_X87
+    x87_backend.shut_down();
+#endif
+    software_backend.shut_down();
+}
 
 bool software_chosen() { return software; }
 

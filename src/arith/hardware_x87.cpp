@@ -16,6 +16,13 @@ constexpr std::uint16_t unit_control = run_settings | 0x3F;
 std::uint16_t control_found = 0x037F;
 bool control_saved = false;
 
+// Only the conditions that can be unmasked in this system are reported, and
+// the status word is cleared only when one of them is set: the masked ones
+// (denormal operand, underflow, inexact) are sticky and harmless, and
+// clearing on every operation would cost more than the operation itself.
+constexpr unsigned reported = status::invalid | status::zero_divide | status::overflow | status::stack_fault;
+#define X87_CLEAR "testb $0x4D, %%al\n\tjz 1f\n\tfnclex\n1:"
+
 #define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
 // a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
@@ -27,12 +34,11 @@ bool control_saved = false;
                      "fldt %3\n\t" insn " %%st(1), %%st\n\t"                            \
                      "fstpt %0\n\t"                                                     \
                      "fstp %%st(0)\n\t"                                                 \
-                     "fnstsw %1\n\t"                                                    \
-                     "fnclex"                                                           \
+                     "fnstsw %1\n\t" X87_CLEAR                                                           \
                      : "=m"(r), "=a"(sw)                                                \
                      : "m"(b), "m"(a)                                                   \
-                     : X87_CLOBBERS);                                                   \
-        st |= sw & 0x7F;                                                                \
+                     : "cc", X87_CLOBBERS);                                                   \
+        st |= sw & reported;                                                                \
         return r;                                                                       \
     }
 
@@ -47,12 +53,11 @@ double x87_store(extended a, unsigned& st) {
     std::uint16_t sw;
     asm volatile("fldt %2\n\t"
                  "fstpl %0\n\t"
-                 "fnstsw %1\n\t"
-                 "fnclex"
+                 "fnstsw %1\n\t" X87_CLEAR
                  : "=m"(d), "=a"(sw)
                  : "m"(a)
-                 : X87_CLOBBERS);
-    st |= sw & 0x7F;
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
     return d;
 }
 
@@ -64,12 +69,11 @@ int x87_compare(extended a, extended b, unsigned& st) {
     asm volatile("fldt %1\n\t"
                  "fldt %2\n\t"
                  "fcompp\n\t"
-                 "fnstsw %0\n\t"
-                 "fnclex"
+                 "fnstsw %0\n\t" X87_CLEAR
                  : "=a"(sw)
                  : "m"(b), "m"(a)
-                 : X87_CLOBBERS);
-    st |= sw & 0x7F;
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
     bool c0 = sw & 0x0100, c2 = sw & 0x0400, c3 = sw & 0x4000;
     if (c2) return 2;
     if (c3) return 0;
@@ -84,12 +88,11 @@ extended x87_fyl2x(extended x, extended y, unsigned& st) {
                  "fldt %3\n\t"
                  "fyl2x\n\t"
                  "fstpt %0\n\t"
-                 "fnstsw %1\n\t"
-                 "fnclex"
+                 "fnstsw %1\n\t" X87_CLEAR
                  : "=m"(r), "=a"(sw)
                  : "m"(y), "m"(x)
-                 : X87_CLOBBERS);
-    st |= sw & 0x7F;
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
     return r;
 }
 
@@ -100,12 +103,11 @@ extended x87_fpatan(extended y, extended x, unsigned& st) {
                  "fldt %3\n\t"
                  "fpatan\n\t"
                  "fstpt %0\n\t"
-                 "fnstsw %1\n\t"
-                 "fnclex"
+                 "fnstsw %1\n\t" X87_CLEAR
                  : "=m"(r), "=a"(sw)
                  : "m"(y), "m"(x)
-                 : X87_CLOBBERS);
-    st |= sw & 0x7F;
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
     return r;
 }
 
@@ -117,12 +119,11 @@ extended x87_fscale(extended x, extended n, unsigned& st) {
                  "fscale\n\t"
                  "fstpt %0\n\t"
                  "fstp %%st(0)\n\t"
-                 "fnstsw %1\n\t"
-                 "fnclex"
+                 "fnstsw %1\n\t" X87_CLEAR
                  : "=m"(r), "=a"(sw)
                  : "m"(n), "m"(x)
-                 : X87_CLOBBERS);
-    st |= sw & 0x7F;
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
     return r;
 }
 
@@ -132,12 +133,11 @@ extended x87_fscale(extended x, extended n, unsigned& st) {
         std::uint16_t sw;                                                               \
         asm volatile("fldt %2\n\t" insn "\n\t"                                          \
                      "fstpt %0\n\t"                                                     \
-                     "fnstsw %1\n\t"                                                    \
-                     "fnclex"                                                           \
+                     "fnstsw %1\n\t" X87_CLEAR                                                           \
                      : "=m"(r), "=a"(sw)                                                \
                      : "m"(x)                                                           \
-                     : X87_CLOBBERS);                                                   \
-        st |= sw & 0x7F;                                                                \
+                     : "cc", X87_CLOBBERS);                                                   \
+        st |= sw & reported;                                                                \
         return r;                                                                       \
     }
 X87_UNARY(x87_f2xm1, "f2xm1")
@@ -151,12 +151,12 @@ void x87_reset() {
         asm volatile("fnstcw %0" : "=m"(control_found));
         control_saved = true;
     }
-    asm volatile("fninit\n\tfldcw %0" : : "m"(unit_control) : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldcw %0" : : "m"(unit_control) : "cc", X87_CLOBBERS);
 }
 
 void x87_shut_down() {
     if (!control_saved) return;
-    asm volatile("fninit\n\tfldcw %0" : : "m"(control_found) : X87_CLOBBERS);
+    asm volatile("fninit\n\tfldcw %0" : : "m"(control_found) : "cc", X87_CLOBBERS);
     control_saved = false;
 }
 

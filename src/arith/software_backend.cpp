@@ -45,9 +45,9 @@ struct registers {
         mpfr_init2(a, 64);
         mpfr_init2(b, 64);
         mpfr_init2(r, 64);
-        mpfr_init2(wide, 192);
-        mpfr_init2(wider, 256);
-        mpfr_init2(widest, 256);
+        mpfr_init2(wide, 128);
+        mpfr_init2(wider, 192);
+        mpfr_init2(widest, 128);
     }
 };
 registers& regs() {
@@ -230,8 +230,9 @@ extended soft_fyl2x(extended x, extended y, unsigned& st) {
         st |= status::zero_divide;
         return {integer_bit, static_cast<std::uint16_t>(0x7FFF | (ext_is_negative(y) ? 0 : 0x8000))};
     }
-    // log2 x to 192 bits; the product with the 64-bit y is then exact, so
-    // only the final rounding to Extended remains.
+    // log2 x to 128 bits; the product with the 64-bit y is then exact, and
+    // the final rounding to Extended is wrong only when the true value lies
+    // within 2^-128 of a midpoint (and log2 x is exact for powers of two).
     to_mpfr(g.a, x);
     to_mpfr(g.b, y);
     mpfr_log2(g.wide, g.a, MPFR_RNDN);
@@ -248,7 +249,8 @@ extended soft_f2xm1(extended x, unsigned& st) {
         return indefinite;
     }
     if (x.significand == 0) return x;
-    // 2^x - 1 = expm1(x ln 2): no cancellation for small x.
+    // 2^x - 1 = expm1(x ln 2): no cancellation for small x. ln 2 to 128
+    // bits; x ln 2 is then exact in 192.
     to_mpfr(g.a, x);
     mpfr_const_log2(g.widest, MPFR_RNDN);
     mpfr_mul(g.wider, g.widest, g.a, MPFR_RNDN);
