@@ -19,3 +19,12 @@ void screen_write_glyph(unsigned char c);
 void screen_new_line();
 void screen_set_cursor(int row, int column);
 void screen_cursor_shape(cursor_shape shape);
+
+// For line entry: the row count R (the label row is row R) and the screen
+// cursor, 1-based (column W+1 is the pending wrap).
+int screen_rows();
+int screen_cursor_row();
+int screen_cursor_column();
+// Line entry tells whether its label row is shown, so that the end of the
+// run clears it.
+void screen_label_row_shown(bool shown);

@@ -36,6 +36,15 @@ class _AnsweringScreen(pyte.Screen):
     def write_process_input(self, data):
         self._reply(data.encode("ascii"))
 
+    def set_margins(self, top=None, bottom=None, *args, **kwargs):
+        # ESC [ r and ESC [ 0 r reset the scroll region to the whole screen, as terminals do; pyte would
+        # keep the old bottom margin.
+        if not top and bottom is None:
+            self.margins = None
+            self.cursor_position()
+            return
+        super().set_margins(top, bottom)
+
 
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
@@ -161,6 +170,14 @@ class Session:
     def cursor_hidden(self):
         with self._lock:
             return bool(self.screen.cursor.hidden)
+
+    def margins(self):
+        """The scroll region as 0-based (top, bottom), or None for the whole screen."""
+        with self._lock:
+            m = self.screen.margins
+            if m is None or (m.top == 0 and m.bottom == self.rows - 1):
+                return None
+            return (m.top, m.bottom)
 
     def char(self, row, col):
         """pyte's character cell (data, fg, bg, ...) at 0-based row, col."""
