@@ -159,11 +159,19 @@ void screen_cursor_shape(cursor_shape shape) {
     flush();
 }
 
-void screen_label_row_shown(bool shown) {
-    screen_note_label_row(model, shown);
-    update_restore_bytes();
-}
-
-int screen_rows() { return model.rows; }
 int screen_cursor_row() { return model.row; }
 int screen_cursor_column() { return model.column; }
+int screen_height() { return model.rows; }
+
+void screen_label_row(std::string_view labels) {
+    first_access();
+    screen_put_label_row(model, labels, bytes);
+    flush();
+}
+
+void screen_bell() {
+    // Only a terminal rings; redirected output never gets the byte.
+    if (!have_screen) return;
+    bytes += '\a';
+    flush();
+}

@@ -20,11 +20,14 @@ void screen_new_line();
 void screen_set_cursor(int row, int column);
 void screen_cursor_shape(cursor_shape shape);
 
-// For line entry: the row count R (the label row is row R) and the screen
-// cursor, 1-based (column W+1 is the pending wrap).
-int screen_rows();
+// For line entry, which places its text itself: the screen cursor (row 1
+// to R, column 1 to W + 1, W + 1 being the pending wrap) and R.
 int screen_cursor_row();
 int screen_cursor_column();
-// Line entry tells whether its label row is shown, so that the end of the
-// run clears it.
-void screen_label_row_shown(bool shown);
+int screen_height();
+// Shows labels on the bottom row R, padded with blanks to W, or clears
+// that row when labels is empty; the cursor stays where it is. A row left
+// shown is cleared by restore_display_state.
+void screen_label_row(std::string_view labels);
+// Sounds the bell on the screen's terminal (never into redirected output).
+void screen_bell();

@@ -190,6 +190,22 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
     show_cursor(m, true, out);
 }
 
+void screen_put_label_row(screen_model& m, std::string_view labels, std::string& out) {
+    int row = m.row, column = m.column;
+    m.label_row_shown = !labels.empty();
+    if (labels.empty()) {
+        move_terminal(m, m.rows, 1, out);
+        out += "\x1b[2K";  // erases in the current colours: 07h
+    } else {
+        std::string row_text(labels.substr(0, static_cast<std::size_t>(m.width)));
+        row_text.resize(static_cast<std::size_t>(m.width), ' ');
+        m.row = m.rows;
+        m.column = 1;
+        screen_put_glyphs(m, row_text, out);
+    }
+    screen_move_cursor(m, row, column, out);
+}
+
 void screen_restore_bytes(const screen_model& m, std::string& out) {
     if (!m.touched) return;
     // Save and restore the cursor around the region reset, which homes it:

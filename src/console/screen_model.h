@@ -60,5 +60,7 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out);
 // screen was never touched. The same bytes serve a signal handler.
 void screen_restore_bytes(const screen_model& m, std::string& out);
 
-// The label row of line entry is on the bottom row (it is cleared at the end).
-inline void screen_note_label_row(screen_model& m, bool shown) { m.label_row_shown = shown; }
+// Labels on the bottom row, padded with blanks to W (cut at W), or the row
+// cleared when labels is empty; the cursor stays where it is. A shown row
+// is cleared again by the restore bytes.
+void screen_put_label_row(screen_model& m, std::string_view labels, std::string& out);

@@ -323,10 +323,8 @@ TEST_F(ScreenModel, CursorShapesForLineEntryAndTheStartShape) {
 TEST_F(ScreenModel, RestorePutsBackRegionColoursCursorAndClearsTheLabelRow) {
     start(5, 1);
     text("x");
-    screen_move_cursor(m, 25, 1, out);
-    screen_put_glyphs(m, "1       2", out);
-    screen_note_label_row(m, true);
     screen_move_cursor(m, 5, 2, out);
+    screen_put_label_row(m, "1       2", out);
     screen_set_shape(m, cursor_shape::insert, out);
     play();
     screen_restore_bytes(m, out);
@@ -340,6 +338,30 @@ TEST_F(ScreenModel, RestorePutsBackRegionColoursCursorAndClearsTheLabelRow) {
     EXPECT_EQ(term.row, 5);
     EXPECT_EQ(term.column, 2);
     EXPECT_EQ(term.line(5), "x5");
+}
+
+TEST_F(ScreenModel, TheLabelRowShowsOnRowRAndLeavesTheCursorWhereItWas) {
+    start(5, 3);
+    text("ab");
+    screen_put_label_row(m, std::string("1       2       ") + std::string(80, '3'), out);
+    play();
+    EXPECT_EQ(term.line(25), "1       2       " + std::string(64, '3'));
+    EXPECT_EQ(term.colours[24][0], grey_on_black);
+    expect_cursor(5, 5);
+    text("c");
+    EXPECT_EQ(term.line(5), "r5abc");
+    screen_put_label_row(m, "", out);
+    play();
+    EXPECT_EQ(term.line(25), "");
+    expect_cursor(5, 6);
+
+    // From the pending wrap the next glyph still starts the next row.
+    start(5, 1);
+    text(std::string(80, 'x'));
+    screen_put_label_row(m, "1", out);
+    text("y");
+    EXPECT_EQ(term.line(6), "y6");
+    EXPECT_EQ(term.line(25), "1");
 }
 
 TEST_F(ScreenModel, AnUntouchedScreenIsLeftAlone) {
