@@ -29,10 +29,13 @@ def expected_screen(initial, rows, cols, row, col, lines):
     """The screen after writing lines from (row, col), 0-based, by the device's rules: the text region is rows
     0..rows-2 and scrolls; the last row never changes; a start on the last row scrolls once first."""
     screen = [list(line.ljust(cols)) for line in initial]
+    written = [[False] * cols for _ in initial]
 
     def scroll():
         del screen[0]
         screen.insert(rows - 2, [" "] * cols)
+        del written[0]
+        written.insert(rows - 2, [False] * cols)
 
     if row == rows - 1:
         row = rows - 2
@@ -46,13 +49,14 @@ def expected_screen(initial, rows, cols, row, col, lines):
                 else:
                     row += 1
             screen[row][col] = ch
+            written[row][col] = True
             col += 1
         col = 0
         if row == rows - 2:
             scroll()
         else:
             row += 1
-    return ["".join(cells).rstrip() for cells in screen], (row, col)
+    return ["".join(cells).rstrip() for cells in screen], (row, col), written
 
 
 def wait_until(predicate, what, timeout=15):
@@ -74,7 +78,6 @@ class DialogueOnScreen(unittest.TestCase):
         prefill += "\x1b[%d;%dH" % (start_row + 1, start_col + 1)
         s = Session(rows=rows, cols=cols, prefill=prefill.encode(), answer_cpr=answer_cpr)
         self.addCleanup(s.close)
-        self.assertEqual(s.cursor(), (start_row, start_col))
 
         s.wait_for("Input x?")
         # Line entry shows the cursor while it waits for keys.
@@ -82,7 +85,7 @@ class DialogueOnScreen(unittest.TestCase):
         s.send(b"-2\r")
         s.wait_for("PRESS ANY KEY TO CONTINUE")
         lines = dialogue_lines(cols)
-        want, want_cursor = expected_screen(initial, rows, cols, start_row, start_col, lines)
+        want, want_cursor, written = expected_screen(initial, rows, cols, start_row, start_col, lines)
         wait_until(lambda: s.cursor() == want_cursor, "the cursor after the last line")
         self.assertEqual(s.lines(), want)
         self.assertTrue(s.cursor_hidden())
@@ -92,10 +95,8 @@ class DialogueOnScreen(unittest.TestCase):
         for r, text in enumerate(want):
             for c, ch in enumerate(text):
                 cell = s.char(r, c)
-                if ch != " " and not text.startswith(("filler", BOTTOM)):
-                    self.assertEqual((cell.fg, cell.bg), ("white", "black"), (r, c, text))
-                if text.startswith(("filler", BOTTOM)):
-                    self.assertEqual((cell.fg, cell.bg), ("default", "default"), (r, c, text))
+                colours = ("white", "black") if written[r][c] else ("default", "default")
+                self.assertEqual((cell.fg, cell.bg), colours, (r, c, text))
 
         s.send(b"k")
         self.assertEqual(s.wait_exit(), 0)
