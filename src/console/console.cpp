@@ -30,3 +30,8 @@ void screen_write_glyph(unsigned char c) { console_write_char(c); }
 void screen_new_line() { console_end_line(); }
 void screen_set_cursor(int, int) {}
 void screen_cursor_shape(cursor_shape) {}
+int screen_cursor_row() { return 1; }
+int screen_cursor_column() { return column + 1; }
+int screen_height() { return 25; }
+void screen_label_row(std::string_view) {}
+void screen_bell() {}
