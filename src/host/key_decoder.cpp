@@ -182,15 +182,18 @@ decoded decode_csi(const unsigned char* b, std::size_t n, std::size_t start, boo
     std::size_t params_begin = i;
     while (i < n && is_parameter_byte(b[i])) ++i;
     std::size_t params_end = i;
-    while (i < n && is_intermediate_byte(b[i])) ++i;
+    // rxvt ends Shift forms with '$', which is an intermediate byte to ECMA-48.
+    bool rxvt_shift = i < n && b[i] == '$' && params_end > params_begin;
+    if (!rxvt_shift)
+        while (i < n && is_intermediate_byte(b[i])) ++i;
     if (i >= n) {
         if (complete || n >= longest_key_sequence) return drop(n);
         return more();
     }
     unsigned char final = b[i];
     std::size_t length = i + 1;
-    if (!is_final_byte(final)) return drop(i);  // broken off: drop what came before
-    if (params_end != i) return drop(length);   // intermediates: no key of ours
+    if (!is_final_byte(final) && !rxvt_shift) return drop(i);  // broken off: drop what came before
+    if (params_end != i && !rxvt_shift) return drop(length);   // intermediates: no key of ours
 
     unsigned values[2] = {1, 1};
     std::size_t found = 0;
