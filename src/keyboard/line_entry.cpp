@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "host/byte_io.h"
+#include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
 #include "runtime/end_of_run.h"
@@ -81,6 +82,11 @@ std::string enter_line() {
         if (input_redirected) {
             int byte = read_input_byte();
             screen.cursor(cursor_shape::hidden);
+            if (byte == -2) {
+                // SIGINT from outside: the break, as the byte of Ctrl-C is.
+                take_break_signal();
+                byte = 3;
+            }
             if (byte < 0) {
                 // What is still in the batch is lost with the line.
                 state.batch.clear();

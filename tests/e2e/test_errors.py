@@ -81,6 +81,19 @@ class RedirectedReports(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
+def press_until_exit(s, key=b"k", tries=30):
+    """Types key until the program ends, and gives its status. The end's key
+    wait drops keys typed during its first short pause, so one key sent
+    right when the prompt shows may be dropped on a busy machine."""
+    for _ in range(tries):
+        s.send(key)
+        try:
+            return s.wait_exit(timeout=0.5)
+        except AssertionError:
+            pass
+    return s.wait_exit(timeout=15)
+
+
 def harness():
     try:
         import pty_harness
@@ -105,12 +118,12 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             self.assertRegex(lines[i].rstrip(), r"^Overflow in module MERIDOLT at address [0-9A-F]{4}:[0-9A-F]{4}$")
             self.assertEqual(lines[i + 1].strip(), "")
             self.assertEqual(lines[i + 2].rstrip(), "Hit any key to return to system")
-            self.assertEqual(lines[i - 1].rstrip(), "Input x? 1e308")
+            self.assertEqual(lines[i - 1], "")
+            self.assertEqual(lines[i - 2], "Input x? 1e308")
             # Still waiting: the early key was discarded.
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            s.send(b"x")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s, b"x"), 0)
             self.assertEqual(s.termios(), s.initial_termios)
             # The line break after the key: the shell's prompt comes on a
             # fresh line below, and the key itself was not echoed.

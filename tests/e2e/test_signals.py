@@ -102,6 +102,19 @@ class RedirectedSignals(unittest.TestCase):
         self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
 
 
+def press_until_exit(s, key=b"k", tries=30):
+    """Types key until the program ends, and gives its status. The end's key
+    wait drops keys typed during its first short pause, so one key sent
+    right when the prompt shows may be dropped on a busy machine."""
+    for _ in range(tries):
+        s.send(key)
+        try:
+            return s.wait_exit(timeout=0.5)
+        except AssertionError:
+            pass
+    return s.wait_exit(timeout=15)
+
+
 def harness():
     try:
         import pty_harness
@@ -167,8 +180,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"\x03")
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
-            s.send(b"k")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
@@ -185,8 +197,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGINT)  # dropped: the wait goes on
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            s.send(b"k")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
