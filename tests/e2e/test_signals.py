@@ -127,12 +127,13 @@ def assert_terminal_put_back(test, s):
     """termios as found, and the last word on cursor, scroll region and
     attributes is the terminal's own default."""
     test.assertEqual(s.termios(), s.initial_termios)
+    test.assertFalse(s.cursor_hidden(), "cursor left hidden")
     out = s.output()
     hides, shows = out.rfind(b"\x1b[?25l"), out.rfind(b"\x1b[?25h")
     test.assertTrue(hides < shows or hides == -1, "cursor left hidden")
     regions = re.findall(rb"\x1b\[(\d*(?:;\d*)?)r", out)
     if regions:
-        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows if hasattr(s, "rows") else b""), "scroll region kept")
+        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows), "scroll region kept")
     sgrs = re.findall(rb"\x1b\[([0-9;]*)m", out)
     if sgrs:
         test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
@@ -225,7 +226,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGSEGV)
             status = s.wait_exit(timeout=15)
             self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
-            self.assertEqual(s.termios(), s.initial_termios)
+            assert_terminal_put_back(self, s)
         finally:
             s.close()
 
