@@ -2,6 +2,7 @@
 // exit status that the end of run hands back.
 #include "runtime/run_program.h"
 
+#include <csetjmp>
 #include <unistd.h>
 
 #include "arith/arith.h"
@@ -10,8 +11,16 @@
 #include "host/byte_io.h"
 #include "host/signals.h"
 #include "runtime/end_of_run.h"
+#include "runtime/errors.h"
 #include "runtime/run_exit.h"
 #include "runtime/run_state.h"
+
+namespace {
+// A processor fault in the module comes back here, to be raised as the
+// run-time error it stands for. The frames it leaves belong to the failed
+// statement, which nothing returns to; what they hold goes with the process.
+sigjmp_buf fault_point;
+}  // namespace
 
 // The host checks of the old platform (its version, memory layout, handle
 // inheritance, interrupt vectors and controller, break checking) have
@@ -36,6 +45,8 @@ int run_program() {
         install_signal_handlers();
         record_display_state();
         arith::reset();
+        if (sigsetjmp(fault_point, 1) != 0) raise_error(static_cast<std::uint16_t>(taken_fault_error()));
+        set_fault_return(&fault_point);
         module_main();
     } catch (const run_exit& exit) {
         return exit.status;
