@@ -147,16 +147,26 @@ void screen_note_new_line(screen_model& m) {
 }
 
 void screen_put_glyphs(screen_model& m, std::string_view glyphs, std::string& out) {
-    for (char ch : glyphs) {
-        auto c = static_cast<unsigned char>(ch);
+    std::size_t i = 0;
+    while (i < glyphs.size()) {
         if (m.column > m.width) screen_put_new_line(m, out);
         if (m.term_row != m.row || m.term_column != m.column) move_terminal(m, m.row, m.column, out);
-        if (c >= 32 && c < 127)
-            out += static_cast<char>(c);
-        else
-            out += cp437_glyph_utf8[c];
-        ++m.column;
-        ++m.term_column;
+        // The plain characters that fit in the rest of the row go in one piece.
+        std::size_t room = static_cast<std::size_t>(m.width - m.column + 1);
+        std::size_t end = std::min(glyphs.size(), i + room);
+        std::size_t run = i;
+        while (run < end && static_cast<unsigned char>(glyphs[run]) >= 32 && static_cast<unsigned char>(glyphs[run]) < 127)
+            ++run;
+        if (run > i) {
+            out.append(glyphs.data() + i, run - i);
+        } else {
+            out += cp437_glyph_utf8[static_cast<unsigned char>(glyphs[i])];
+            run = i + 1;
+        }
+        int advanced = static_cast<int>(run - i);
+        m.column += advanced;
+        m.term_column += advanced;
+        i = run;
     }
 }
 
