@@ -30,9 +30,10 @@ std::size_t restore_lengths[2] = {0, 0};
 volatile std::sig_atomic_t restore_current = 0;
 volatile std::sig_atomic_t restored = 0;
 
-// A terminal that answers at all answers at once; the wait only bounds
-// the start-up delay on one that never does.
-constexpr int cursor_answer_ms = 200;
+// A terminal that answers at all answers at once, or within a slow link's
+// round trip; the wait only bounds the start-up delay on one that never
+// does. An answer that comes after it would reach line entry as keys.
+constexpr int cursor_answer_ms = 500;
 
 void write_all(int fd, const char* p, std::size_t count) {
     while (count > 0) {

@@ -136,13 +136,12 @@ class DialogueOnScreen(unittest.TestCase):
 
 class CursorQuery(unittest.TestCase):
     def test_keys_typed_before_the_answer_reach_line_entry(self):
-        # The keys are in the terminal before the program even asks where the cursor is; the answer comes
-        # after them.
+        # Keys typed after the program has asked where the cursor is, and before the answer: they come ahead
+        # of the answer in the same read.
         s = Session(rows=25, cols=80, answer_cpr=False, prefill=b"\x1b[13H")
         self.addCleanup(s.close)
-        s.send(b"-2\r")
         wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
-        s.send(b"\x1b[13;1R")
+        s.send(b"-2\r\x1b[13;1R")
         s.wait_for("PRESS ANY KEY TO CONTINUE")
         lines = s.lines()
         self.assertEqual(lines[12:18], dialogue_lines(80) + [""])
