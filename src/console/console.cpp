@@ -124,6 +124,9 @@ void record_display_state() {
 }
 
 void restore_display_state() {
+    static bool restored = false;  // once: every end passes here, some twice
+    if (restored) return;
+    restored = true;
     if (model.touched) {
         screen_restore_bytes(model, bytes);
         if (have_screen) terminal_write(bytes.data(), bytes.size());

@@ -2,6 +2,7 @@
 never moves, and the terminal as it was found after the run."""
 import os
 import sys
+import tempfile
 import time
 import unittest
 
@@ -160,6 +161,25 @@ class CursorQuery(unittest.TestCase):
         self.assertEqual(lines[18:24], dialogue_lines(80) + [""])
         s.send(b"k")
         self.assertEqual(s.wait_exit(), 0)
+
+
+class RedirectedInput(unittest.TestCase):
+    def test_the_screen_is_still_found_where_its_cursor_is(self):
+        # Keys come from a file; the cursor query is answered on the terminal all the same, read there without
+        # echo, and the terminal's settings are left as they were.
+        with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
+            f.write(b"-2\r\nk")
+        self.addCleanup(os.unlink, f.name)
+        s = Session(rows=25, cols=80, stdin_file=f.name, prefill=b"\x1b[25HBOTTOM\x1b[8;1H")
+        self.addCleanup(s.close)
+        self.assertEqual(s.wait_exit(), 0)
+        lines = s.lines()
+        self.assertEqual(lines[7:13], dialogue_lines(80) + [""])
+        self.assertEqual(lines[24], "BOTTOM")
+        self.assertNotIn("R", "".join(lines[:7]))  # no echo of the answer
+        self.assertIsNone(s.margins())
+        self.assertFalse(s.cursor_hidden())
+        self.assertEqual(s.termios(), s.initial_termios)
 
 
 class EndedBySignal(unittest.TestCase):
