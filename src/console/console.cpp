@@ -5,7 +5,9 @@
 // run-time frame's own writes to standard output.
 #include "console/console.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "console/screen_model.h"
 #include "host/byte_io.h"
@@ -118,7 +120,9 @@ void record_display_state() {
     } else {
         row = rows;
     }
-    model = screen_model_start(columns, rows, row, column);
+    const char* term = std::getenv("TERM");
+    bool linux_console = term && std::string_view(term).starts_with("linux");
+    model = screen_model_start(columns, rows, row, column, linux_console);
     stream_column = 1;
     update_restore_bytes();
 }

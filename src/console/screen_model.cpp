@@ -64,11 +64,21 @@ void sync_cursor(screen_model& m, std::string& out) {
     }
 }
 
-void set_style(screen_model& m, int style, std::string& out) {
-    if (m.term_cursor_style == style) return;
+void put_style(const screen_model& m, int style, std::string& out) {
+    if (m.linux_console) {
+        // Its sizes: 0 its own, 2 underline, 4 lower half (as the PC's
+        // insert shape, scan lines 4 to 7).
+        out += style == style_blinking_underline ? "\x1b[?2c" : style == style_blinking_block ? "\x1b[?4c" : "\x1b[?0c";
+        return;
+    }
     out += "\x1b[";
     append_number(out, style);
     out += " q";
+}
+
+void set_style(screen_model& m, int style, std::string& out) {
+    if (m.term_cursor_style == style) return;
+    put_style(m, style, out);
     m.term_cursor_style = style;
 }
 
@@ -80,8 +90,9 @@ void show_cursor(screen_model& m, bool visible, std::string& out) {
 
 }  // namespace
 
-screen_model screen_model_start(int width, int rows, int row, int column) {
+screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console) {
     screen_model m;
+    m.linux_console = linux_console;
     m.width = std::max(width, 1);
     m.rows = std::max(rows, 2);
     m.row = std::clamp(row, 1, m.rows);
@@ -229,5 +240,5 @@ void screen_restore_bytes(const screen_model& m, std::string& out) {
     }
     out += "\x1b[r\x1b"
            "8\x1b[0m\x1b[?25h";
-    if (m.term_cursor_style != 0) out += "\x1b[0 q";
+    if (m.term_cursor_style != 0) put_style(m, 0, out);
 }

@@ -163,6 +163,31 @@ class CursorQuery(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
 
 
+class CursorShapes(unittest.TestCase):
+    def shapes_sent(self, term):
+        s = Session(rows=25, cols=80, env={"TERM": term})
+        self.addCleanup(s.close)
+        s.wait_for("Input x?")
+        wait_until(lambda: not s.cursor_hidden(), "a visible cursor at the prompt")
+        s.send(b"-2\r")
+        s.wait_for("PRESS ANY KEY TO CONTINUE")
+        s.send(b"k")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertFalse(s.cursor_hidden())
+        return s.output()
+
+    def test_xterm_gets_an_underline_for_entry_and_its_own_shape_back(self):
+        out = self.shapes_sent("xterm")
+        self.assertIn(b"\x1b[3 q", out)
+        self.assertTrue(out.endswith(b"\x1b[0 q"), out[-40:])
+
+    def test_the_linux_console_gets_its_own_sequences_only(self):
+        out = self.shapes_sent("linux")
+        self.assertIn(b"\x1b[?2c", out)
+        self.assertTrue(out.endswith(b"\x1b[?0c"), out[-40:])
+        self.assertNotIn(b" q", out)
+
+
 class RedirectedInput(unittest.TestCase):
     def test_the_screen_is_still_found_where_its_cursor_is(self):
         # Keys come from a file; the cursor query is answered on the terminal all the same, read there without
