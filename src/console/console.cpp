@@ -12,6 +12,7 @@
 #include "console/screen_model.h"
 #include "host/byte_io.h"
 #include "host/terminal.h"
+#include "host/tty_input.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -162,6 +163,14 @@ void screen_set_cursor(int row, int column) {
 
 void screen_cursor_shape(cursor_shape shape) {
     first_access();
+    // Line entry shows the cursor before it reads a key. When the key is
+    // already there (typed ahead, pasted) there is no wait to show it for:
+    // showing it would only make it blink between the characters.
+    bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
+    if (for_a_wait && tty_input_ready()) {
+        model.shape = shape;
+        return;
+    }
     screen_set_shape(model, shape, bytes);
     flush();
 }
