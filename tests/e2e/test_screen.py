@@ -207,6 +207,18 @@ class RedirectedInput(unittest.TestCase):
         self.assertEqual(s.termios(), s.initial_termios)
 
 
+    def test_pc_characters_show_as_their_glyphs(self):
+        # Line entry shows every code as the PC's glyph: 82h e-acute, 01h a smiling face, DBh a full block.
+        with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
+            f.write(b"\x82\x01\xdbx\r-2\r\nk")
+        self.addCleanup(os.unlink, f.name)
+        s = Session(rows=25, cols=80, stdin_file=f.name)
+        self.addCleanup(s.close)
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.lines()[1], "Input x? \u00e9\u263a\u2588x")
+        self.assertIn(b"\xc3\xa9\xe2\x98\xba\xe2\x96\x88x", s.output())
+
+
 class EndedBySignal(unittest.TestCase):
     def test_terminal_put_back_after_sigterm_during_the_key_wait(self):
         s = Session(rows=25, cols=80, start_row=4)
