@@ -163,6 +163,24 @@ class CursorQuery(unittest.TestCase):
         self.assertEqual(s.wait_exit(), 0)
 
 
+class LabelRow(unittest.TestCase):
+    def test_a_label_row_left_shown_is_cleared_at_the_end(self):
+        s = Session(rows=25, cols=80, start_row=3)
+        self.addCleanup(s.close)
+        s.wait_for("Input x?")
+        s.send(b"\x14")  # Ctrl-T: the function-key labels on the bottom row
+        s.wait_for("1       2       3")
+        self.assertEqual(s.cursor(), (4, 9))  # the entry's cursor did not move
+        s.send(b"-2\r")
+        s.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.assertTrue(s.lines()[24].startswith("1       2       3"))
+        s.send(b"k")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.lines()[24], "")
+        self.assertEqual(s.lines()[4:10], dialogue_lines(80) + [""])
+        self.assertEqual(s.cursor(), (9, 0))
+
+
 class CursorShapes(unittest.TestCase):
     def shapes_sent(self, term):
         s = Session(rows=25, cols=80, env={"TERM": term})
