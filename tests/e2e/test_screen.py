@@ -177,8 +177,8 @@ class LabelRow(unittest.TestCase):
         s.send(b"k")
         self.assertEqual(s.wait_exit(), 0)
         self.assertEqual(s.lines()[24], "")
-        self.assertEqual(s.lines()[4:10], dialogue_lines(80) + [""])
-        self.assertEqual(s.cursor(), (9, 0))
+        self.assertEqual(s.lines()[3:9], dialogue_lines(80) + [""])
+        self.assertEqual(s.cursor(), (8, 0))
 
 
 class CursorShapes(unittest.TestCase):
