@@ -1,6 +1,6 @@
 // The x87 back end: each operation is one block that loads its operands
-// onto the unit's stack, runs the instruction, stores the result, reads the
-// status word and clears it. The unit runs with every exception masked; the
+// onto the unit's stack, runs the instruction, stores the result and reads
+// the status word. The unit runs with every exception masked and the
 // settings word 1332h is applied to the status bits it reports, so a
 // failure is seen right after its instruction and never trips a trap in
 // code that is not ours.
@@ -28,20 +28,22 @@ constexpr unsigned reported = status::invalid | status::zero_divide | status::ov
 #define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
 // a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
-#define X87_BINARY(name, insn)                                                          \
-    extended name(extended a, extended b, unsigned& st) {                               \
-        extended r{};                                                                   \
-        std::uint16_t sw;                                                               \
-        asm volatile(X87_CLEAN "fldt %2\n\t"                                                      \
-                     "fldt %3\n\t" insn " %%st(1), %%st\n\t"                            \
-                     "fstpt %0\n\t"                                                     \
-                     "fstp %%st(0)\n\t"                                                 \
-                     "fnstsw %1\n\t"                                                           \
-                     : "=m"(r), "=&a"(sw)                                                \
-                     : "m"(b), "m"(a)                                                   \
-                     : "cc", X87_CLOBBERS);                                                   \
-        st |= sw & reported;                                                                \
-        return r;                                                                       \
+#define X87_BINARY(name, insn)                            \
+    extended name(extended a, extended b, unsigned& st) { \
+        extended r{};                                     \
+        std::uint16_t sw;                                 \
+        asm volatile(X87_CLEAN                            \
+                     "fldt %2\n\t"                        \
+                     "fldt %3\n\t" insn                   \
+                     " %%st(1), %%st\n\t"                 \
+                     "fstpt %0\n\t"                       \
+                     "fstp %%st(0)\n\t"                   \
+                     "fnstsw %1\n\t"                      \
+                     : "=m"(r), "=&a"(sw)                 \
+                     : "m"(b), "m"(a)                     \
+                     : "cc", X87_CLOBBERS);               \
+        st |= sw & reported;                              \
+        return r;                                         \
     }
 
 X87_BINARY(x87_add, "fadd")
@@ -53,7 +55,8 @@ X87_BINARY(x87_divide, "fdiv")
 double x87_store(extended a, unsigned& st) {
     double d;
     std::uint16_t sw;
-    asm volatile(X87_CLEAN "fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fstpl %0\n\t"
                  "fnstsw %1\n\t"
                  : "=m"(d), "=&a"(sw)
@@ -68,7 +71,8 @@ int x87_compare(extended a, extended b, unsigned& st) {
     // FCOMPP compares st(0) = a with st(1) = b and signals invalid for any
     // NaN, quiet ones included. C3 C2 C0: 000 greater, 001 less, 100 equal,
     // 111 unordered.
-    asm volatile(X87_CLEAN "fldt %1\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %1\n\t"
                  "fldt %2\n\t"
                  "fcompp\n\t"
                  "fnstsw %0\n\t"
@@ -86,7 +90,8 @@ int x87_compare(extended a, extended b, unsigned& st) {
 extended x87_fyl2x(extended x, extended y, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile(X87_CLEAN "fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fyl2x\n\t"
                  "fstpt %0\n\t"
@@ -101,7 +106,8 @@ extended x87_fyl2x(extended x, extended y, unsigned& st) {
 extended x87_fpatan(extended y, extended x, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile(X87_CLEAN "fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fpatan\n\t"
                  "fstpt %0\n\t"
@@ -116,7 +122,8 @@ extended x87_fpatan(extended y, extended x, unsigned& st) {
 extended x87_fscale(extended x, extended n, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile(X87_CLEAN "fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fscale\n\t"
                  "fstpt %0\n\t"
@@ -129,18 +136,19 @@ extended x87_fscale(extended x, extended n, unsigned& st) {
     return r;
 }
 
-#define X87_UNARY(name, insn)                                                           \
-    extended name(extended x, unsigned& st) {                                           \
-        extended r{};                                                                   \
-        std::uint16_t sw;                                                               \
-        asm volatile(X87_CLEAN "fldt %2\n\t" insn "\n\t"                                          \
-                     "fstpt %0\n\t"                                                     \
-                     "fnstsw %1\n\t"                                                           \
-                     : "=m"(r), "=&a"(sw)                                                \
-                     : "m"(x)                                                           \
-                     : "cc", X87_CLOBBERS);                                                   \
-        st |= sw & reported;                                                                \
-        return r;                                                                       \
+#define X87_UNARY(name, insn)                     \
+    extended name(extended x, unsigned& st) {     \
+        extended r{};                             \
+        std::uint16_t sw;                         \
+        asm volatile(X87_CLEAN "fldt %2\n\t" insn \
+                               "\n\t"             \
+                               "fstpt %0\n\t"     \
+                               "fnstsw %1\n\t"    \
+                     : "=m"(r), "=&a"(sw)         \
+                     : "m"(x)                     \
+                     : "cc", X87_CLOBBERS);       \
+        st |= sw & reported;                      \
+        return r;                                 \
     }
 X87_UNARY(x87_f2xm1, "f2xm1")
 X87_UNARY(x87_frndint, "frndint")
@@ -165,8 +173,8 @@ void x87_shut_down() {
 }  // namespace
 
 const backend x87_backend = {
-    "x87",      x87_add,   x87_subtract, x87_multiply, x87_divide,  x87_store, x87_compare,
-    x87_fyl2x,  x87_f2xm1, x87_fpatan,   x87_fscale,   x87_frndint, x87_reset, x87_shut_down,
+    "x87",     x87_add,   x87_subtract, x87_multiply, x87_divide,  x87_store, x87_compare,
+    x87_fyl2x, x87_f2xm1, x87_fpatan,   x87_fscale,   x87_frndint, x87_reset, x87_shut_down,
 };
 
 }  // namespace arith
