@@ -1,7 +1,9 @@
 // Signal handling. The handlers only note what came and wake whoever waits;
 // the run reacts on its own thread at its next wait, so that every end of
-// the run goes through the one end-of-run sequence. Only a crash, where the
-// thread cannot go on, puts the terminal back from inside the handler.
+// the run goes through the one end-of-run sequence. A divide or overflow
+// fault leaves the failed instruction for start-up's fault point, which
+// raises it as a run-time error; only a crash, where the thread cannot go
+// on, puts the terminal back from inside the handler.
 #include "host/signals.h"
 
 #include <atomic>
