@@ -132,6 +132,29 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
         finally:
             s.close()
 
+    def test_report_near_the_bottom_scrolls_only_the_text_region(self):
+        # The report and the key prompt scroll the text region like any
+        # other line, leave the bottom row alone, and the line break after
+        # the key leaves the cursor at the start of a fresh line.
+        h = harness()
+        rows, start = 24, 21
+        s = h.Session(env={"NO87": None}, rows=rows, start_row=start,
+                      prefill=b"\x1b[%dHbottom row\x1b[%dH" % (rows, start + 1))
+        try:
+            s.wait_for("Input x?")
+            s.send(b"1e308\r")
+            s.wait_for("Hit any key to return to system")
+            self.assertEqual(press_until_exit(s), 0)
+            lines = s.lines()
+            self.assertEqual(lines[rows - 8:rows - 1], [
+                "Calculate the arccosine(x)", "Input x? 1e308", "",
+                lines[rows - 5], "", "Hit any key to return to system", ""])
+            self.assertTrue(lines[rows - 5].startswith("Overflow in module MERIDOLT at address "))
+            self.assertEqual(lines[rows - 1], "bottom row")
+            self.assertEqual(s.cursor(), (rows - 2, 0))
+        finally:
+            s.close()
+
     def test_ordinary_run_shows_no_key_prompt_of_the_end(self):
         h = harness()
         s = h.Session(env={"NO87": None})
