@@ -172,6 +172,23 @@ class TerminalSignals(unittest.TestCase):
                 finally:
                     s.close()
 
+    def test_terminal_that_goes_away_ends_the_run(self):
+        # The far side of the terminal closes (a dropped connection): the
+        # run gets its SIGHUP and ends, in line entry and in the key wait,
+        # instead of waiting or spinning on a terminal that is gone.
+        for phase in ("line entry", "key wait"):
+            with self.subTest(phase=phase):
+                s = self.session()
+                try:
+                    s.wait_for("Input x?")
+                    if phase == "key wait":
+                        s.send(b"1e308\r")
+                        s.wait_for("Hit any key to return to system")
+                    os.close(s.master)
+                    self.assertEqual(s.proc.wait(timeout=15), 128 + signal.SIGHUP)
+                finally:
+                    s.close()
+
     def test_ctrl_c_while_x_is_typed(self):
         s = self.session()
         try:
