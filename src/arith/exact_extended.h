@@ -19,9 +19,10 @@ inline extended exact_multiply(extended a, extended b) {
     const std::uint64_t top = high >> 63, shift = top ^ 1;
     high = high << shift | ((low >> 63) & shift);
     low <<= shift;
-    const std::uint64_t half = 0x8000000000000000;
-    const std::uint64_t round_up = (low > half) | ((low == half) & (high & 1));
-    high += round_up;
+    // Nearest, ties to even: the discarded low word plus just under half,
+    // plus one more when the kept part is odd, carries exactly when rounding up.
+    std::uint64_t discarded;
+    high += __builtin_add_overflow(low, 0x7FFFFFFFFFFFFFFF + (high & 1), &discarded);
     const std::uint64_t carried = high == 0;  // rounded up to 2^64: that is 2^63 one binade higher
     high |= carried << 63;
     const int exponent = ext_biased_exponent(a) + ext_biased_exponent(b) - extended_bias + static_cast<int>(top) +

@@ -50,7 +50,7 @@ extended magnitude_as_extended(std::uint64_t bits) {
 // bytes of a word in memory order (the first digit in the low byte). The
 // halves, quarters and single digits are split in lanes of one word by
 // multiplying with scaled reciprocals: no table, no store to read back.
-std::uint64_t eight_digits(std::uint32_t value) {
+inline std::uint64_t eight_digits(std::uint32_t value) {
     const std::uint32_t high = value / 10000;
     std::uint64_t v = high | static_cast<std::uint64_t>(value - high * 10000) << 32;  // two lanes below 10^4
     // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
