@@ -5,17 +5,21 @@
 
 #include "arith/extended.h"
 
-// Product of two normal, finite Extended values, rounded to a 64-bit
-// significand, to nearest with ties to even. The caller keeps the result
-// inside the Extended range (decimal scaling and digit generation stay far
-// inside it); the sign is the exclusive or of the operands' signs.
-// Inline and free of data-dependent branches: digit generation chains up to
-// four of these, and a mispredicted rounding would cost more than the product.
-inline extended exact_multiply(extended a, extended b) {
-    const unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
+// The significand of the product of two significands in [2^63, 2^64),
+// rounded to 64 bits, to nearest with ties to even, and the binades it
+// rises (0 to 2) over the plain sum of the exponents. Free of
+// data-dependent branches: digit generation chains up to four of these,
+// and a mispredicted rounding would cost more than the product.
+struct significand_product {
+    std::uint64_t significand;
+    int rise;
+};
+
+inline significand_product multiply_significands(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
-    // Both significands lie in [2^63, 2^64), so the product lies in
-    // [2^126, 2^128): at most one shift brings its top bit to bit 127.
+    // The product lies in [2^126, 2^128): at most one shift brings its top
+    // bit to bit 127.
     const std::uint64_t top = high >> 63, shift = top ^ 1;
     high = high << shift | ((low >> 63) & shift);
     low <<= shift;
@@ -25,10 +29,18 @@ inline extended exact_multiply(extended a, extended b) {
     high += __builtin_add_overflow(low, 0x7FFFFFFFFFFFFFFF + (high & 1), &discarded);
     const std::uint64_t carried = high == 0;  // rounded up to 2^64: that is 2^63 one binade higher
     high |= carried << 63;
-    const int exponent = ext_biased_exponent(a) + ext_biased_exponent(b) - extended_bias + static_cast<int>(top) +
-                         static_cast<int>(carried);
+    return {high, static_cast<int>(top + carried)};
+}
+
+// Product of two normal, finite Extended values, rounded to a 64-bit
+// significand, to nearest with ties to even. The caller keeps the result
+// inside the Extended range (decimal scaling and digit generation stay far
+// inside it); the sign is the exclusive or of the operands' signs.
+inline extended exact_multiply(extended a, extended b) {
+    const significand_product p = multiply_significands(a.significand, b.significand);
+    const int exponent = ext_biased_exponent(a) + ext_biased_exponent(b) - extended_bias + p.rise;
     const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000);
-    return {high, static_cast<std::uint16_t>(sign | exponent)};
+    return {p.significand, static_cast<std::uint16_t>(sign | exponent)};
 }
 
 // An unsigned integer as an Extended, exactly (0 gives +0).

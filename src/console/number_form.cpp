@@ -73,14 +73,22 @@ struct raw_digits {
 };
 
 [[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
-    extended f = magnitude_as_extended(bits);
+    // f is kept as its significand and biased exponent: it stays positive
+    // and far inside the Extended range throughout.
+    const extended m = magnitude_as_extended(bits);
+    std::uint64_t f = m.significand;
+    int fe = ext_biased_exponent(m);
+    const auto multiply = [&](extended p) {
+        const significand_product product = multiply_significands(f, p.significand);
+        f = product.significand;
+        fe += ext_biased_exponent(p) - extended_bias + product.rise;
+    };
 
     // Point position estimate from the exponent and the top 8 significand
     // bits: a fixed-point log10(2) slope, in units of 2^-16. It is never
     // too high, and at most one too low, which the correction catches.
-    const std::int64_t e = ext_biased_exponent(f);
-    const std::int64_t t = static_cast<std::int64_t>(f.significand >> 56);
-    const std::int64_t estimate = 19728 * e + 77 * (e >> 8) + 154 * t - 323162868;
+    const std::int64_t t = static_cast<std::int64_t>(f >> 56);
+    const std::int64_t estimate = 19728 * std::int64_t{fe} + 77 * (fe >> 8) + 154 * t - 323162868;
     int k = static_cast<int>(estimate >> 16);  // arithmetic shift: floor towards minus infinity
 
     // f = |x| * 10^-k, one octal digit of |k| at a time, low digit first.
@@ -90,24 +98,23 @@ struct raw_digits {
         unsigned o = (magnitude >> (3 * j)) & 7;
         if (o == 0) return;
         const power_of_ten_pair& p = powers_of_ten[power_table_row(j, static_cast<int>(o))];
-        f = exact_multiply(f, upwards ? p.positive : p.negative);
+        multiply(upwards ? p.positive : p.negative);
     };
     scale(0);
     scale(1);
     scale(2);
 
-    const int fe = ext_biased_exponent(f);
-    if (fe >= extended_bias || (fe == extended_bias - 1 && f.significand >= just_below_one)) {
+    if (fe >= extended_bias || (fe == extended_bias - 1 && f >= just_below_one)) {
         ++k;
-        f = exact_multiply(f, powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
+        multiply(powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
     }
 
     // f now lies in [1/16, 1): f = significand * 2^-(64 + s) with s from 0
     // to 3, and 922 * 2^-64 is 922 * 2^s in those units, so the sum is exact
     // in 65 bits (the 65th a carry).
-    const int s = extended_bias - 1 - ext_biased_exponent(f);
-    const std::uint64_t sum = f.significand + (rounding_addend << s);
-    const bool carry = sum < f.significand;
+    const int s = extended_bias - 1 - fe;
+    const std::uint64_t sum = f + (rounding_addend << s);
+    const bool carry = sum < f;
     // Sixteen steps of "times ten, take the integer part" keep exactly the
     // integer part of sum * 10^16 / 2^(64 + s).
     const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * ten_to_16) >> 64);
