@@ -51,15 +51,18 @@ extended magnitude_as_extended(std::uint64_t bits) {
 // halves, quarters and single digits are split in lanes of one word by
 // multiplying with scaled reciprocals: no table, no store to read back.
 inline std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint32_t high = value / 10000;
-    std::uint64_t v = high | static_cast<std::uint64_t>(value - high * 10000) << 32;  // two lanes below 10^4
+    // Each split puts the quotient q in the low part of a lane and the
+    // remainder v - q * d above it: (v << w) + q * (1 - d * 2^w) is that same
+    // word, and waits for one product after q instead of three steps.
+    const std::uint64_t high = value / 10000;
+    std::uint64_t v = (std::uint64_t{value} << 32) + high * (1 - (std::uint64_t{10000} << 32));  // two lanes below 10^4
     // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
     // shift brings down from the next lane.
     std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
-    v = q | (v - q * 100) << 16;  // four lanes below 100
+    v = (v << 16) + q * (1 - (std::uint64_t{100} << 16));  // four lanes below 100
     // x / 10 = (x * 103) >> 10 for x < 100.
     q = ((v * 103) >> 10) & 0x000F000F000F000F;
-    v = q | (v - q * 10) << 8;  // eight lanes below 10
+    v = (v << 8) + q * (1 - (std::uint64_t{10} << 8));  // eight lanes below 10
     return v | ascii_zeros;
 }
 
