@@ -55,6 +55,8 @@ class RedirectedReports(unittest.TestCase):
                 head, _, address = out.rpartition(b"Input past end of file in module MERIDOLT at address ")
                 self.assertTrue(head.endswith(b"\r\n"), out)
                 self.assertRegex(address, rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
+                # The input statement is a failure point of its own, told apart from the store of A.
+                self.assertFalse(OVERFLOW_AT_STORE.endswith(address), address)
                 self.assertNotIn(HIT_ANY_KEY, out)
                 self.assertEqual(status, 0)
 
