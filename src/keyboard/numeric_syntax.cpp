@@ -3,6 +3,7 @@
 // touches no floating-point state (all scaling is integer arithmetic).
 #include "keyboard/numeric_syntax.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
@@ -74,7 +75,7 @@ inline bool eight_digits(const char* p, std::uint64_t& value) {
     return true;
 }
 
-numeric_scan scan_decimal(cursor c, const char* begin) {
+[[gnu::noinline]] numeric_scan scan_decimal(cursor c, const char* begin) {
     bool negative = false;
     c.skip_number_blanks();
     if (!c.at_end() && (c.peek() == '+' || c.peek() == '-')) {
@@ -232,7 +233,7 @@ inline int radix_digit(unsigned char c, unsigned radix) {
 
 // After "&": "H" hexadecimal, "O" octal, anything else octal with that
 // character as the first one after the prefix. No blanks anywhere inside.
-numeric_scan scan_radix(cursor c, const char* begin) {
+[[gnu::noinline]] numeric_scan scan_radix(cursor c, const char* begin) {
     unsigned radix = 8;
     if (!c.at_end()) {
         unsigned char letter = c.peek() | 0x20;
@@ -278,15 +279,180 @@ numeric_scan scan_radix(cursor c, const char* begin) {
     return finish(c, begin, static_cast<double>(value), 0);
 }
 
+// How many decimal digits a nonzero value has.
+inline int decimal_length(std::uint64_t v) {
+    int guess = ((64 - std::countl_zero(v)) * 1233) >> 12;  // 1233 / 4096 is just above log10(2)
+    return guess + (guess < 19 && v >= powers_of_ten_u64[guess]);
+}
+
+inline bool is_digit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// Characters that would carry a number on past where the plain form stops:
+// blanks, a point, a type suffix.
+inline bool continues_number(unsigned char c) {
+    constexpr std::uint64_t set = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n') | (1ULL << '\r') | (1ULL << '.') |
+                                  (1ULL << '!') | (1ULL << '#') | (1ULL << '%') | (1ULL << '&');
+    return c < 64 && ((set >> c) & 1);
+}
+
+// Values that are Doubles exactly: the Extended scaling stays within 6 units
+// of its 64-bit significand of them, far closer than the halfway points a
+// Double's rounding turns on, so it gives them exactly. For n * 10^k with
+// |k| <= 22 such a value is recognised, and formed, with exact operations.
+constexpr int exact_power_max = 22;  // 5^22 < 2^53
+constexpr std::uint64_t exact_integer_max = std::uint64_t{1} << 53;
+
+struct exact_power {
+    std::uint64_t five;            // 5^k
+    std::uint64_t five_inverse;    // 5^k * five_inverse = 1 modulo 2^64
+    std::uint64_t multiple_limit;  // n is a multiple of 5^k exactly when n * five_inverse <= this
+    std::uint64_t scaled_limit;    // n * 5^k stays at most 2^53 up to this n
+    double ten;                    // 10^k, exact
+    double half;                   // 2^-k, exact
+};
+
+constexpr std::array<exact_power, exact_power_max + 1> make_exact_powers() {
+    std::array<exact_power, exact_power_max + 1> table{};
+    std::uint64_t five = 1;
+    double ten = 1.0, half = 1.0;
+    for (int k = 0; k <= exact_power_max; ++k) {
+        std::uint64_t inverse = five;  // Newton's iteration for the inverse of an odd number modulo 2^64
+        for (int i = 0; i < 6; ++i) inverse *= 2 - five * inverse;
+        table[k] = {five, inverse, ~std::uint64_t{0} / five, exact_integer_max / five, ten, half};
+        five *= 5;
+        ten *= 10.0;  // exact: 10^k has at most 52 significant bits here
+        half *= 0.5;
+    }
+    return table;
+}
+constexpr auto exact_powers = make_exact_powers();
+constexpr bool exact_powers_hold() {
+    for (const exact_power& p : exact_powers)
+        if (p.five * p.five_inverse != 1) return false;
+    return true;
+}
+static_assert(exact_powers_hold());
+
+// n * 10^k as a Double when it is one exactly.
+inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
+    if (k == 0) {
+        if (n > exact_integer_max) return false;
+        out = static_cast<double>(static_cast<std::int64_t>(n));
+        return true;
+    }
+    if (k > 0) {
+        if (k > exact_power_max || n > exact_powers[k].scaled_limit) return false;
+        out = static_cast<double>(static_cast<std::int64_t>(n)) * exact_powers[k].ten;
+        return true;
+    }
+    if (k < -exact_power_max) return false;
+    const exact_power& p = exact_powers[-k];
+    std::uint64_t quotient = n * p.five_inverse;  // n / 5^-k when it divides
+    if (quotient > p.multiple_limit || quotient > exact_integer_max) return false;
+    out = static_cast<double>(static_cast<std::int64_t>(quotient)) * p.half;
+    return true;
+}
+
+// Most typed and all machine-written numbers take the plain form: a sign,
+// at most 18 significant digits with at most one point, an exponent, and no
+// blank or suffix. That form needs none of the general reader's bookkeeping;
+// anything else (or nothing read) returns false, and the general reader
+// starts over from the same place.
+inline bool scan_plain_decimal(const char* p, const char* end, const char* begin, numeric_scan& out) {
+    bool negative = false;
+    if (p != end && (*p == '-' || *p == '+')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t digits = 0;  // wraps with more than 19 digits, which go to the general reader
+    const char* integer_start = p;
+    std::uint64_t eight;
+    while (end - p >= 8 && eight_digits(p, eight)) {
+        digits = digits * 100000000 + eight;
+        p += 8;
+    }
+    while (p != end && is_digit(static_cast<unsigned char>(*p))) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    std::int64_t count = p - integer_start;
+    std::int64_t fraction = 0;
+    if (p != end && *p == '.') {
+        const char* fraction_start = ++p;
+        while (end - p >= 8 && eight_digits(p, eight)) {
+            digits = digits * 100000000 + eight;
+            p += 8;
+        }
+        while (p != end && is_digit(static_cast<unsigned char>(*p)))
+            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        fraction = p - fraction_start;
+        count += fraction;
+    }
+    if (count == 0 || count > 19) return false;
+    std::int64_t exponent = 0;
+    if (p != end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd')) {
+        ++p;
+        bool exponent_negative = false;
+        if (p != end && (*p == '-' || *p == '+')) {
+            exponent_negative = *p == '-';
+            ++p;
+        }
+        while (p != end && is_digit(static_cast<unsigned char>(*p))) {
+            exponent = exponent * 10 + (*p++ - '0');
+            if (exponent > exponent_saturation) exponent = exponent_saturation;
+        }
+        if (exponent_negative) exponent = -exponent;
+    }
+    if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
+    std::size_t terminator = static_cast<std::size_t>(p - begin);
+    if (digits == 0) {
+        out = {0.0, terminator, 0};  // +0 whatever the sign
+        return true;
+    }
+    if (digits >= powers_of_ten_u64[significant_digits]) return false;  // digits to drop
+    std::uint64_t sign = negative ? 0x8000000000000000 : 0;
+    std::int64_t k = exponent - fraction;  // the value is digits * 10^k
+    double exact;
+    if (exact_double(digits, k, exact)) {
+        out = {std::bit_cast<double>(std::bit_cast<std::uint64_t>(exact) | sign), terminator, 0};
+        return true;
+    }
+    scaled_double scaled;
+    // Without dropped digits, M * 10^E is digits * 10^k. Where E is clamped
+    // the value is far below the Double range, which the quick scaling leaves
+    // to the full one.
+    if (k < decimal_exponent_min || k > decimal_exponent_max || !scale_decimal_quick({digits, static_cast<int>(k)}, scaled)) {
+        int length = decimal_length(digits);
+        std::int64_t e = k - (significant_digits - length);
+        e = e < decimal_exponent_min ? decimal_exponent_min : e > decimal_exponent_max ? decimal_exponent_max : e;
+        scaled = scale_decimal({digits * powers_of_ten_u64[significant_digits - length], static_cast<int>(e)});
+    }
+    if (scaled.overflow) {
+        out = {0.0, terminator, numeric_overflow};
+        return true;
+    }
+    out = {std::bit_cast<double>(scaled.bits | sign), terminator, 0};
+    return true;
+}
+
+const char* skip_field_blanks(const char* p, const char* end) {
+    while (p != end && is_field_blank(static_cast<unsigned char>(*p))) ++p;
+    return p;
+}
+
 }  // namespace
 
 numeric_scan scan_numeric_field(std::string_view line, std::size_t position) {
     const char* begin = line.data();
-    cursor c{begin + (position < line.size() ? position : line.size()), begin + line.size()};
-    while (!c.at_end() && is_field_blank(c.peek())) ++c.p;
-    if (!c.at_end() && c.peek() == '&') {
-        ++c.p;
-        return scan_radix(c, begin);
-    }
-    return scan_decimal(c, begin);
+    const char* end = begin + line.size();
+    const char* p = skip_field_blanks(begin + (position < line.size() ? position : line.size()), end);
+    if (p != end && *p == '&') return scan_radix({p + 1, end}, begin);
+    numeric_scan plain;
+    if (scan_plain_decimal(p, end, begin, plain)) return plain;
+    return scan_decimal({p, end}, begin);
+}
+
+numeric_scan scan_numeric_field_general(std::string_view line, std::size_t position) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    const char* p = skip_field_blanks(begin + (position < line.size() ? position : line.size()), end);
+    if (p != end && *p == '&') return scan_radix({p + 1, end}, begin);
+    return scan_decimal({p, end}, begin);
 }
