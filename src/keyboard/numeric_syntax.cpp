@@ -367,7 +367,8 @@ inline bool scan_plain_decimal(const char* p, const char* end, const char* begin
     std::uint64_t digits = 0;  // wraps with more than 19 digits, which go to the general reader
     const char* integer_start = p;
     std::uint64_t eight;
-    while (end - p >= 8 && eight_digits(p, eight)) {
+    // Eight digits at a time only where a second digit suggests a long integer part.
+    while (end - p >= 8 && is_digit(static_cast<unsigned char>(p[1])) && eight_digits(p, eight)) {
         digits = digits * 100000000 + eight;
         p += 8;
     }
@@ -394,10 +395,12 @@ inline bool scan_plain_decimal(const char* p, const char* end, const char* begin
             exponent_negative = *p == '-';
             ++p;
         }
+        // More digits never make the magnitude smaller, so it can be capped once at the end.
         while (p != end && is_digit(static_cast<unsigned char>(*p))) {
-            exponent = exponent * 10 + (*p++ - '0');
-            if (exponent > exponent_saturation) exponent = exponent_saturation;
+            std::int64_t next = exponent * 10 + (*p++ - '0');
+            exponent = exponent > exponent_saturation ? exponent : next;
         }
+        if (exponent > exponent_saturation) exponent = exponent_saturation;
         if (exponent_negative) exponent = -exponent;
     }
     if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
