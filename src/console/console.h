@@ -19,3 +19,15 @@ void screen_write_glyph(unsigned char c);
 void screen_new_line();
 void screen_set_cursor(int row, int column);
 void screen_cursor_shape(cursor_shape shape);
+
+// For line entry, which places its text itself: the screen cursor (row 1
+// to R, column 1 to W + 1, W + 1 being the pending wrap) and R.
+int screen_cursor_row();
+int screen_cursor_column();
+int screen_height();
+// Shows labels on the bottom row R, padded with blanks to W, or clears
+// that row when labels is empty; the cursor stays where it is. A row left
+// shown is cleared by restore_display_state.
+void screen_label_row(std::string_view labels);
+// Sounds the bell on the screen's terminal (never into redirected output).
+void screen_bell();

@@ -1,4 +1,6 @@
-// The keyboard byte queue over a terminal descriptor.
+// The keyboard byte queue over a terminal descriptor. A read takes all
+// that is there, so that a pasted line costs one system call rather than
+// one per byte; what is not asked for yet waits in the queue.
 #include "host/tty_input.h"
 
 #include <cerrno>
@@ -12,28 +14,33 @@
 namespace {
 int keyboard_fd = -1;
 std::deque<unsigned char> queued;
+
+int take_front() {
+    unsigned char b = queued.front();
+    queued.pop_front();
+    return b;
+}
 }  // namespace
 
 void tty_input_open(int fd) { keyboard_fd = fd; }
 int tty_input_fd() { return keyboard_fd; }
 
 int tty_input_read(int timeout_ms) {
-    if (!queued.empty()) {
-        unsigned char b = queued.front();
-        queued.pop_front();
-        return b;
-    }
+    if (!queued.empty()) return take_front();
     if (keyboard_fd < 0) return -3;
     for (;;) {
         pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signal_wakeup_fd(), POLLIN, 0}};
         int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) continue;  // a handler's wake-up shows on the second descriptor
         if (n < 0) return -3;
         if (n == 0) return -1;
         if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) return -2;
-        unsigned char b;
-        ssize_t r = ::read(keyboard_fd, &b, 1);
-        if (r == 1) return b;
+        unsigned char buffer[256];
+        ssize_t r = ::read(keyboard_fd, buffer, sizeof buffer);
+        if (r > 0) {
+            queued.insert(queued.end(), buffer, buffer + r);
+            return take_front();
+        }
         if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         return -3;
     }

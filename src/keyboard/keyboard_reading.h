@@ -11,6 +11,7 @@ struct key_event {
 };
 
 // The next key event; with wait false, nothing when no key is waiting.
+// Keys without a PC code the system takes are dropped on the way.
 std::optional<key_event> read_key(bool wait);
 // Whether a key is waiting, taking nothing.
 bool key_waiting();
@@ -18,3 +19,11 @@ bool key_waiting();
 // Blocks, without using the processor, until a key may be waiting (or the
 // end of redirected input may be seen). Returns at once if one already is.
 void wait_for_key();
+
+// The PC keyboard's rules for one key press: Ctrl-Break, the accepted
+// extended keys, and the discarded ones (nothing returned).
+std::optional<key_event> key_event_of(std::uint8_t char_code, std::uint8_t scan_code);
+
+// How long the rest of a key sequence may take after its first bytes
+// before what came is decided alone (a lone ESC is the Esc key).
+inline constexpr int key_sequence_wait_ms = 50;

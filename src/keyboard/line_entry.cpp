@@ -1,20 +1,112 @@
-// Placeholder line entry: bytes of standard input up to a carriage return.
+// Line entry at the host edge: takes keys from the keyboard or bytes from
+// redirected input, lets the editor act on them and carries its screen
+// steps out through the console.
 #include "keyboard/line_entry.h"
 
+#include <vector>
+
+#include "console/console.h"
 #include "host/byte_io.h"
+#include "keyboard/keyboard_reading.h"
+#include "keyboard/line_editor.h"
+#include "runtime/end_of_run.h"
 #include "runtime/errors.h"
 #include "runtime/run_state.h"
-#include "host/byte_io.h"
+
+namespace {
+
+// The label row outlives an entry: the next one starts with it as this
+// one left it.
+bool labels_shown = false;
+
+constexpr std::uint16_t input_past_end_of_file = 62;
+
+struct entry_screen {
+    bool on = false;  // false when both input and output are redirected: nothing is shown
+    entry_view view;
+    std::vector<screen_step> steps;
+
+    void carry_out() {
+        for (const screen_step& s : steps) {
+            if (s.move) screen_set_cursor(s.row, s.column);
+            else screen_write_glyph(s.glyph);
+        }
+        steps.clear();
+    }
+
+    void show(const entry_state& state, const edit_outcome& outcome) {
+        if (!on) return;
+        for (int i = 0; i < outcome.bells; ++i) screen_bell();
+        if (outcome.toggle_labels) {
+            labels_shown = !labels_shown;
+            screen_label_row(labels_shown ? label_row_text(view.width) : std::string());
+        }
+        update_view(view, state, outcome, steps);
+        carry_out();
+    }
+
+    void finish() {
+        if (!on) return;
+        finish_view(view, steps);
+        carry_out();
+    }
+
+    void cursor(cursor_shape shape) {
+        if (on) screen_cursor_shape(shape);
+    }
+};
+
+}  // namespace
 
 std::string enter_line() {
-    std::string text;
-    for (;;) {
-        int byte = read_input_byte();
-        if (byte < 0) raise_error(62);
-        if (byte == 13) break;
-        if (byte == 10) continue;
-        if (text.size() < 255) text.push_back(static_cast<char>(byte));
+    entry_state state;
+    entry_screen screen;
+    screen.on = !(input_redirected && output_redirected);
+    if (screen.on) {
+        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
+        screen.show(state, {});
     }
-    if (output_redirected) write_output(text.data(), text.size());
-    return text;
+
+    for (;;) {
+        // A batch waits only while more keys are already there: a key typed
+        // alone shows at once. Redirected bytes always gather.
+        if (!input_redirected && !state.batch.empty() && !key_waiting()) {
+            edit_outcome flushed;
+            if (!flush_batch(state)) ++flushed.bells;
+            screen.show(state, flushed);
+        }
+
+        screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
+        edit_outcome outcome;
+        if (input_redirected) {
+            int byte = read_input_byte();
+            screen.cursor(cursor_shape::hidden);
+            if (byte < 0) {
+                // What is still in the batch is lost with the line.
+                state.batch.clear();
+                state.cursor = state.text.size();
+                screen.show(state, {});
+                screen.finish();
+                raise_error(input_past_end_of_file);
+            }
+            outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
+        } else {
+            std::optional<key_event> key = read_key(true);
+            screen.cursor(cursor_shape::hidden);
+            if (!key) continue;
+            outcome = apply_key(state, *key);
+        }
+
+        screen.show(state, outcome);
+        if (outcome.end == entry_end::broken) {
+            screen.finish();
+            break_run();
+        }
+        if (outcome.end == entry_end::finished) {
+            screen.finish();
+            // Redirected output gets the line only now, whole.
+            if (output_redirected) console_write_text(state.text);
+            return state.text;
+        }
+    }
 }

@@ -3,4 +3,6 @@
 #include <string>
 
 // The entered line, 0 to 255 characters, without the carriage return.
+// Does not return on a break (the run ends with "*Break*") or when
+// redirected input ends first (run-time error 62).
 std::string enter_line();

@@ -1,0 +1,253 @@
+// The one-line editor's key actions and its screen plan. Everything here
+// is a function of its arguments, so that every key rule can be checked
+// without a terminal.
+#include "keyboard/line_editor.h"
+
+#include <algorithm>
+
+namespace {
+
+// Character codes that have an action of their own; every other code from
+// 1 to 255 is typed into the line.
+bool is_batch_character(std::uint8_t code) {
+    switch (code) {
+        case 0:
+        case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
+        case 13: case 14: case 18: case 20: case 21: case 27: case 28: case 29: case 30: case 31:
+            return false;
+        default:
+            return true;
+    }
+}
+
+bool is_function_key(std::uint8_t scan) { return (scan >= 0x3B && scan <= 0x44) || scan == 0x85 || scan == 0x86; }
+
+// Puts chars into the text at the cursor: all of them or, when the line
+// would pass 255 characters, none.
+bool place(entry_state& s, const std::string& chars) {
+    std::size_t n = chars.size();
+    if (n == 0) return true;
+    if (s.insert_mode) {
+        if (s.text.size() + n > max_line_length) return false;
+        s.text.insert(s.cursor, chars);
+    } else {
+        if (s.cursor + n > max_line_length) return false;
+        s.text.replace(s.cursor, std::min(n, s.text.size() - s.cursor), chars);
+    }
+    s.cursor += n;
+    return true;
+}
+
+void move_right(entry_state& s, std::size_t to, edit_outcome& out) {
+    if (to <= s.cursor) return;
+    out.rewrite_passed = true;
+    out.passed_from = s.cursor;
+    s.cursor = to;
+}
+
+void word_left(entry_state& s) {
+    std::size_t c = s.cursor;
+    while (c > 0 && !is_word_character(static_cast<unsigned char>(s.text[c - 1]))) --c;
+    while (c > 0 && is_word_character(static_cast<unsigned char>(s.text[c - 1]))) --c;
+    s.cursor = c;
+}
+
+std::size_t word_right_target(const entry_state& s) {
+    std::size_t c = s.cursor, n = s.text.size();
+    while (c < n && is_word_character(static_cast<unsigned char>(s.text[c]))) ++c;
+    while (c < n && !is_word_character(static_cast<unsigned char>(s.text[c]))) ++c;
+    return c;
+}
+
+// Keys outside the batch: the action of a character code, or false when
+// the code has none of its own.
+void apply_character_action(entry_state& s, std::uint8_t code, edit_outcome& out) {
+    switch (code) {
+        case 13: s.insert_mode = false; s.cursor = s.text.size(); out.end = entry_end::finished; return;
+        case 3: s.cursor = s.text.size(); out.end = entry_end::broken; return;
+        case 8:
+            if (s.cursor > 0) s.text.erase(--s.cursor, 1);
+            else if (!s.text.empty()) s.text.erase(0, 1);
+            return;
+        case 29: s.insert_mode = false; if (s.cursor > 0) --s.cursor; return;
+        case 28:
+            s.insert_mode = false;
+            if (s.cursor < s.text.size()) move_right(s, s.cursor + 1, out);
+            else s.batch.push_back(' ');  // Right at the end types a blank
+            return;
+        case 11: s.insert_mode = false; s.cursor = 0; return;
+        case 14: s.insert_mode = false; s.cursor = s.text.size(); return;
+        case 2: s.insert_mode = false; word_left(s); return;
+        case 6: s.insert_mode = false; move_right(s, word_right_target(s), out); return;
+        case 5: s.insert_mode = false; s.text.resize(s.cursor); return;
+        case 27: case 21: s.insert_mode = false; s.text.clear(); s.cursor = 0; return;
+        case 9:
+            // Tab stops count from the start of the entry.
+            if (!place(s, std::string(8 - s.cursor % 8, ' '))) ++out.bells;
+            return;
+        case 18: s.insert_mode = !s.insert_mode; return;
+        case 20: out.toggle_labels = true; return;
+        case 10: s.insert_mode = false; return;
+        default: ++out.bells; return;  // 7, 12, 30, 31 and anything without an action
+    }
+}
+
+void apply_extended_action(entry_state& s, std::uint8_t scan, edit_outcome& out) {
+    // The extended keys that share an action with a Ctrl character.
+    switch (scan) {
+        case 0x4B: apply_character_action(s, 29, out); return;  // Left
+        case 0x4D: apply_character_action(s, 28, out); return;  // Right
+        case 0x47: apply_character_action(s, 11, out); return;  // Home
+        case 0x4F: apply_character_action(s, 14, out); return;  // End
+        case 0x73: apply_character_action(s, 2, out); return;   // Ctrl-Left
+        case 0x74: apply_character_action(s, 6, out); return;   // Ctrl-Right
+        case 0x75: apply_character_action(s, 5, out); return;   // Ctrl-End
+        case 0x52: apply_character_action(s, 18, out); return;  // Ins
+        case 0x53:                                               // Del
+            if (s.cursor < s.text.size()) s.text.erase(s.cursor, 1);
+            return;
+        default:
+            if (!is_function_key(scan)) ++out.bells;  // F1 to F12 do nothing
+            return;
+    }
+}
+
+}  // namespace
+
+bool is_word_character(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool flush_batch(entry_state& state) {
+    bool fitted = place(state, state.batch);
+    state.batch.clear();
+    return fitted;
+}
+
+edit_outcome apply_key(entry_state& state, key_event key) {
+    edit_outcome out;
+    if (key.kind == key_kind::character && is_batch_character(key.code)) {
+        if (state.batch.size() >= max_batch_length && !flush_batch(state)) ++out.bells;
+        state.batch.push_back(static_cast<char>(key.code));
+        return out;
+    }
+    if (!flush_batch(state)) ++out.bells;
+    switch (key.kind) {
+        case key_kind::character: apply_character_action(state, key.code, out); break;
+        case key_kind::extended: apply_extended_action(state, key.code, out); break;
+        case key_kind::break_key: apply_character_action(state, 3, out); break;
+    }
+    return out;
+}
+
+edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte) {
+    if (byte == 0) return apply_key(state, {key_kind::character, 254});
+    // 254 stands for byte 0, so the byte itself is refused like a key
+    // without an action (Up gives the bell the same way).
+    if (byte == 254) return apply_key(state, {key_kind::extended, 0x48});
+    return apply_key(state, {key_kind::character, byte});
+}
+
+std::string label_row_text(int width) {
+    std::string row;
+    for (int key = 1; (key * 8) <= width; ++key) {
+        std::string slot = std::to_string(key);
+        slot.resize(8, ' ');
+        row += slot;
+    }
+    return row;
+}
+
+// --- Showing the entry -----------------------------------------------------
+
+namespace {
+
+struct place_on_screen {
+    int row, column;
+};
+
+place_on_screen position_of(const entry_view& v, std::size_t index) {
+    long offset = static_cast<long>(v.start_column - 1) + static_cast<long>(index);
+    return {v.start_row + static_cast<int>(offset / v.width), static_cast<int>(offset % v.width) + 1};
+}
+
+void move_to(entry_view& v, int row, int column, std::vector<screen_step>& steps) {
+    if (v.cursor_row == row && v.cursor_column == column) return;
+    steps.push_back({true, 0, row, column});
+    v.cursor_row = row;
+    v.cursor_column = column;
+}
+
+// What the console does with a glyph: leave the pending wrap first (the
+// text region scrolls at its bottom row), then advance one column.
+void note_glyph(entry_view& v) {
+    if (v.cursor_column > v.width) {
+        v.cursor_column = 1;
+        if (v.cursor_row >= v.height) v.cursor_row = v.height - 1;
+        if (v.cursor_row == v.height - 1) --v.start_row;  // the entry scrolls up with the region
+        else ++v.cursor_row;
+    }
+    ++v.cursor_column;
+}
+
+void write_at(entry_view& v, std::size_t index, unsigned char glyph, std::vector<screen_step>& steps) {
+    place_on_screen p = position_of(v, index);
+    if (p.row < 1) return;  // scrolled off the top of the screen
+    bool in_pending_wrap_before =
+        p.column == 1 && v.cursor_row == p.row - 1 && v.cursor_column == v.width + 1;
+    if (!in_pending_wrap_before) {
+        // The place below the bottom row is reached through the pending
+        // wrap, whose glyph scrolls the region.
+        if (p.row > v.height - 1) move_to(v, v.height - 1, v.width + 1, steps);
+        else move_to(v, p.row, p.column, steps);
+    }
+    steps.push_back({false, glyph, 0, 0});
+    note_glyph(v);
+}
+
+void place_cursor(entry_view& v, std::size_t index, bool finishing, std::vector<screen_step>& steps) {
+    place_on_screen p = position_of(v, index);
+    long offset = static_cast<long>(v.start_column - 1) + static_cast<long>(index);
+    if (p.column == 1 && offset > 0 && (finishing || p.row > v.height - 1)) {
+        p.row -= 1;
+        p.column = v.width + 1;
+    }
+    if (p.row < 1) p = {1, 1};
+    move_to(v, p.row, p.column, steps);
+}
+
+}  // namespace
+
+entry_view make_entry_view(int width, int height, int row, int column) {
+    entry_view v;
+    v.width = std::max(width, 1);
+    v.height = std::max(height, 2);
+    v.start_row = std::clamp(row, 1, v.height - 1);
+    v.start_column = std::clamp(column, 1, v.width + 1);
+    v.cursor_row = v.start_row;
+    v.cursor_column = v.start_column;
+    return v;
+}
+
+void update_view(entry_view& view, const entry_state& state, const edit_outcome& outcome,
+                 std::vector<screen_step>& steps) {
+    const std::string& old = view.shown;
+    const std::string& now = state.text;
+    std::size_t common = std::min(old.size(), now.size());
+    std::size_t first = 0;
+    while (first < common && old[first] == now[first]) ++first;
+    if (first < std::max(old.size(), now.size())) {
+        for (std::size_t i = first; i < now.size(); ++i)
+            write_at(view, i, static_cast<unsigned char>(now[i]), steps);
+        for (std::size_t i = std::max(first, now.size()); i < old.size(); ++i) write_at(view, i, ' ', steps);
+        view.shown = now;
+    } else if (outcome.rewrite_passed) {
+        for (std::size_t i = outcome.passed_from; i < state.cursor && i < now.size(); ++i)
+            write_at(view, i, static_cast<unsigned char>(now[i]), steps);
+    }
+    place_cursor(view, std::min(state.cursor, now.size()), false, steps);
+}
+
+void finish_view(entry_view& view, std::vector<screen_step>& steps) {
+    place_cursor(view, view.shown.size(), true, steps);
+}

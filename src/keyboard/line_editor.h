@@ -1,0 +1,86 @@
+// The one-line editor as plain state and pure functions: what one key does
+// to the entry, and which glyphs and cursor moves bring the screen up to
+// date. Line entry feeds it keys and carries out what it reports.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "keyboard/keyboard_reading.h"
+
+inline constexpr std::size_t max_line_length = 255;
+inline constexpr std::size_t max_batch_length = 16;
+
+struct entry_state {
+    std::string text;  // never holds the code 0
+    std::size_t cursor = 0;
+    bool insert_mode = false;
+    std::string batch;  // typed characters not yet in text
+};
+
+enum class entry_end { none, finished, broken };
+
+// What one key did beyond changing the state.
+struct edit_outcome {
+    entry_end end = entry_end::none;
+    int bells = 0;
+    bool toggle_labels = false;
+    // The cursor moved right over unchanged text from here; the screen
+    // writes the characters passed over again.
+    bool rewrite_passed = false;
+    std::size_t passed_from = 0;
+};
+
+// Applies one key press. Keys that are not batch characters first put the
+// batch into the text.
+edit_outcome apply_key(entry_state& state, key_event key);
+
+// Applies one byte of redirected input: byte 0 stands for the character
+// 254, and the byte 254 is refused with the bell.
+edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte);
+
+// Puts the batch into the text at the cursor, all or none; false (bell)
+// when it did not fit.
+bool flush_batch(entry_state& state);
+
+// Part of a word for the word moves.
+bool is_word_character(unsigned char c);
+
+// The text of the function-key label row for a screen width: one 8-column
+// slot per key that fits, the key number followed by blanks.
+std::string label_row_text(int width);
+
+// --- Showing the entry -----------------------------------------------------
+
+// One step for the screen: a glyph at the cursor, or a cursor move.
+struct screen_step {
+    bool move;
+    unsigned char glyph;
+    int row, column;
+};
+
+// The screen as line entry sees it. Rows and columns count from 1; column
+// width + 1 is the pending wrap after the last column; rows 1 to height - 1
+// scroll, and a glyph written from the pending wrap on row height - 1
+// scrolls them up by one.
+struct entry_view {
+    int width = 80;
+    int height = 25;
+    int start_row = 1, start_column = 1;  // where text[0] goes (column may be width + 1)
+    int cursor_row = 1, cursor_column = 1;  // the screen cursor
+    std::string shown;                      // what the screen shows of the entry
+};
+
+entry_view make_entry_view(int width, int height, int row, int column);
+
+// Brings the screen from view.shown to state.text with the cursor at
+// state.cursor: rewrites from the first changed place, blanks what the old
+// text used beyond the new end, and moves the cursor. Appends the steps.
+void update_view(entry_view& view, const entry_state& state, const edit_outcome& outcome,
+                 std::vector<screen_step>& steps);
+
+// Moves the cursor to the end of the text for the end of the entry; a text
+// that ends in the last column leaves the cursor in the pending wrap so
+// that the line break that follows moves down one row only.
+void finish_view(entry_view& view, std::vector<screen_step>& steps);

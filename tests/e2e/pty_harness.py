@@ -1,0 +1,238 @@
+"""Runs the built program in a pseudo-terminal of its own and reads the screen back through pyte.
+
+The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols; everything it writes
+is fed to a pyte screen of the same size, so a test can look at the text, colours and cursor the way a user
+would see them, and at the raw bytes. Cursor-position queries (ESC [6n) are answered from pyte's cursor, as a
+real terminal would, unless answer_cpr is false (a terminal that never answers).
+
+    from pty_harness import Session
+    s = Session(rows=25, cols=80, start_row=10)
+    s.wait_for("Input x?")
+    s.send(b"0.5\r")
+    ...
+    assert s.wait_exit() == 0
+    s.close()
+"""
+import fcntl
+import os
+import select
+import signal
+import struct
+import subprocess
+import termios
+import threading
+import time
+
+import pyte
+
+
+class _AnsweringScreen(pyte.Screen):
+    """A pyte screen that sends its replies (cursor-position and status reports) back to the program."""
+
+    def __init__(self, cols, rows, reply):
+        super().__init__(cols, rows)
+        self._reply = reply
+
+    def write_process_input(self, data):
+        self._reply(data.encode("ascii"))
+
+    def set_margins(self, top=None, bottom=None, *args, **kwargs):
+        # ESC [ r and ESC [ 0 r reset the scroll region to the whole screen, as terminals do; pyte would
+        # keep the old bottom margin.
+        if not top and bottom is None:
+            self.margins = None
+            self.cursor_position()
+            return
+        super().set_margins(top, bottom)
+
+
+class Session:
+    def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
+                 answer_cpr=True, start_row=None, prefill=b""):
+        """Start os.environ["MERIDOLT_BIN"] with args in a new pty.
+
+        env: extra environment entries (a value of None removes that variable).
+        stdout_file / stdin_file: paths; that stream goes to / comes from the file instead of the pty.
+        start_row: 0-based screen row on which the emulated cursor stands when the program starts; the rows
+        above it are filled with "filler N" lines, as if a shell session had been going on.
+        prefill: bytes shown on the emulated screen before the start (after the filler lines), to set up text
+        and the cursor position exactly.
+        """
+        self.rows, self.cols = rows, cols
+        self.answer_cpr = answer_cpr
+        self._lock = threading.Condition()
+        self._out = bytearray()
+        self._exited = False
+        self._status = None
+
+        self.master, self.slave = os.openpty()
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        self.initial_termios = termios.tcgetattr(self.slave)
+
+        self.screen = _AnsweringScreen(cols, rows, self._reply)
+        self.stream = pyte.ByteStream(self.screen)
+        if start_row:
+            filler = "".join("filler %d\r\n" % (i + 1) for i in range(start_row))
+            self.stream.feed(filler.encode("ascii"))
+        if prefill:
+            self.stream.feed(prefill)
+
+        full_env = dict(os.environ)
+        full_env["TERM"] = "xterm"
+        for key, value in (env or {}).items():
+            if value is None:
+                full_env.pop(key, None)
+            else:
+                full_env[key] = value
+
+        self._files = []
+        stdin = self.slave
+        stdout = self.slave
+        if stdin_file is not None:
+            stdin = open(stdin_file, "rb")
+            self._files.append(stdin)
+        if stdout_file is not None:
+            stdout = open(stdout_file, "wb")
+            self._files.append(stdout)
+
+        slave = self.slave
+
+        def make_controlling_terminal():
+            # start_new_session has already made the child a session leader without a terminal.
+            fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
+
+        self.proc = subprocess.Popen(
+            [os.environ["MERIDOLT_BIN"], *args], stdin=stdin, stdout=stdout, stderr=self.slave,
+            env=full_env, start_new_session=True, preexec_fn=make_controlling_terminal, close_fds=True)
+        for f in self._files:
+            f.close()
+
+        self._reader = threading.Thread(target=self._read_loop, daemon=True)
+        self._reader.start()
+
+    # --- the terminal side -------------------------------------------------------------------------------
+
+    def _reply(self, data):
+        if self.answer_cpr:
+            os.write(self.master, data)
+
+    def _read_loop(self):
+        while True:
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.05)
+            except (OSError, ValueError):
+                return
+            if not ready:
+                with self._lock:
+                    if self._exited:
+                        return
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self._lock:
+                self._out += data
+                self.stream.feed(data)
+                self._lock.notify_all()
+
+    # --- what tests use ----------------------------------------------------------------------------------
+
+    def send(self, data: bytes):
+        """Bytes typed at the program's terminal."""
+        os.write(self.master, data)
+
+    def _text(self):
+        return "\n".join(self.lines())
+
+    def wait_for(self, text, timeout=15):
+        """Wait until text shows anywhere on the screen (rows joined by newlines)."""
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while text not in self._text_locked():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError("%r did not appear within %ss; screen:\n%s"
+                                         % (text, timeout, self._text_locked()))
+                self._lock.wait(min(left, 0.2))
+
+    def _text_locked(self):
+        return "\n".join(line.rstrip() for line in self.screen.display)
+
+    def lines(self):
+        """Screen rows, right-stripped."""
+        with self._lock:
+            return [line.rstrip() for line in self.screen.display]
+
+    def cursor(self):
+        """(row, col), 0-based."""
+        with self._lock:
+            return self.screen.cursor.y, self.screen.cursor.x
+
+    def cursor_hidden(self):
+        with self._lock:
+            return bool(self.screen.cursor.hidden)
+
+    def margins(self):
+        """The scroll region as 0-based (top, bottom), or None for the whole screen."""
+        with self._lock:
+            m = self.screen.margins
+            if m is None or (m.top == 0 and m.bottom == self.rows - 1):
+                return None
+            return (m.top, m.bottom)
+
+    def char(self, row, col):
+        """pyte's character cell (data, fg, bg, ...) at 0-based row, col."""
+        with self._lock:
+            return self.screen.buffer[row][col]
+
+    def output(self) -> bytes:
+        """Every byte the program has written to the pty so far."""
+        with self._lock:
+            return bytes(self._out)
+
+    def termios(self):
+        return termios.tcgetattr(self.slave)
+
+    def wait_exit(self, timeout=15) -> int:
+        """Wait for the program to end and take in all it wrote; its exit status (negative signal number if
+        killed)."""
+        try:
+            status = self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("program still running after %ss; screen:\n%s" % (timeout, self._text()))
+        # Everything it wrote is in the pty by now; the reader stops once that is taken in.
+        with self._lock:
+            self._exited = True
+        self._reader.join(timeout)
+        self._status = status
+        return status
+
+    def kill(self, sig=signal.SIGTERM):
+        if self.proc.poll() is None:
+            os.kill(self.proc.pid, sig)
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.kill(signal.SIGKILL)
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                pass
+        with self._lock:
+            self._exited = True
+        self._reader.join(5)
+        for fd in (self.master, self.slave):
+            try:
+                os.close(fd)
+            except OSError:
+                pass
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False

@@ -1,0 +1,298 @@
+// The editor's key rules, as key sequences and the text, cursor and bells
+// they leave.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "keyboard/line_editor.h"
+
+namespace {
+
+key_event ch(unsigned char c) { return {key_kind::character, c}; }
+key_event ext(unsigned char scan) { return {key_kind::extended, scan}; }
+
+const key_event enter = ch(13), backspace = ch(8), tab = ch(9), esc = ch(27);
+const key_event left = ext(0x4B), right = ext(0x4D), home = ext(0x47), end = ext(0x4F), ins = ext(0x52),
+                del = ext(0x53), ctrl_left = ext(0x73), ctrl_right = ext(0x74), ctrl_end = ext(0x75);
+
+std::vector<key_event> chars(const std::string& s) {
+    std::vector<key_event> keys;
+    for (unsigned char c : s) keys.push_back(ch(c));
+    return keys;
+}
+
+std::vector<key_event> operator+(std::vector<key_event> a, const std::vector<key_event>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<key_event> operator+(std::vector<key_event> a, key_event k) {
+    a.push_back(k);
+    return a;
+}
+
+struct typed {
+    entry_state state;
+    int bells = 0;
+    entry_end end = entry_end::none;
+    int label_toggles = 0;
+};
+
+// Each key typed on its own: the batch goes into the text after every key,
+// as when no further key is waiting.
+typed type_alone(const std::vector<key_event>& keys, entry_state start = {}) {
+    typed t{std::move(start)};
+    for (key_event k : keys) {
+        edit_outcome o = apply_key(t.state, k);
+        t.bells += o.bells;
+        t.label_toggles += o.toggle_labels;
+        if (o.end != entry_end::none) {
+            t.end = o.end;
+            break;
+        }
+        if (!flush_batch(t.state)) ++t.bells;
+    }
+    return t;
+}
+
+entry_state line(const std::string& text, std::size_t cursor, bool insert = false) {
+    entry_state s;
+    s.text = text;
+    s.cursor = cursor;
+    s.insert_mode = insert;
+    return s;
+}
+
+struct key_case {
+    const char* name;
+    entry_state start;
+    std::vector<key_event> keys;
+    std::string text;
+    std::size_t cursor;
+    int bells;
+};
+
+class KeySequences : public ::testing::TestWithParam<key_case> {};
+
+TEST_P(KeySequences, LeaveTextCursorAndBells) {
+    const key_case& c = GetParam();
+    typed t = type_alone(c.keys, c.start);
+    EXPECT_EQ(t.state.text, c.text);
+    EXPECT_EQ(t.state.cursor, c.cursor);
+    EXPECT_EQ(t.bells, c.bells);
+    EXPECT_TRUE(t.state.batch.empty());
+}
+
+const std::string full(255, 'x');
+const std::string full_from_y = [] {
+    std::string s = full;
+    s.front() = 'y';
+    return s;
+}();
+const std::string full_to_y = [] {
+    std::string s = full;
+    s.back() = 'y';
+    return s;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Editing, KeySequences,
+    ::testing::Values(
+        key_case{"typing", {}, chars("0.5"), "0.5", 3, 0},
+        key_case{"full_line_fits", {}, chars(full), full, 255, 0},
+        key_case{"one_past_full_rings", line(full, 255), chars("y"), full, 255, 1},
+        key_case{"insert_into_full_line_rings", line(full, 0, true), chars("y"), full, 0, 1},
+        key_case{"overwrite_in_full_line_is_allowed", line(full, 0), chars("y"), full_from_y, 1, 0},
+        key_case{"overwrite_at_254_of_full_line", line(full, 254), chars("y"), full_to_y, 255, 0},
+        key_case{"backspace_at_0_deletes_first", line("abc", 0), {backspace}, "bc", 0, 0},
+        key_case{"backspace_on_empty_line_is_silent", {}, {backspace, backspace}, "", 0, 0},
+        key_case{"backspace_in_middle", line("abc", 2), {backspace}, "ac", 1, 0},
+        key_case{"ctrl_h_is_backspace", line("abc", 3), {ch(8)}, "ab", 2, 0},
+        key_case{"del_under_cursor", line("abc", 1), {del}, "ac", 1, 0},
+        key_case{"del_at_end_does_nothing", line("abc", 3), {del}, "abc", 3, 0},
+        key_case{"right_at_end_types_blank", line("12", 2), {right}, "12 ", 3, 0},
+        key_case{"ctrl_backslash_is_right", line("12", 2), {ch(28)}, "12 ", 3, 0},
+        key_case{"right_at_end_of_full_line_rings", line(full, 255), {right}, full, 255, 1},
+        key_case{"right_inside", line("abc", 0), {right, right}, "abc", 2, 0},
+        key_case{"left_at_0_stays", line("abc", 0), {left}, "abc", 0, 0},
+        key_case{"ctrl_close_bracket_is_left", line("abc", 3), {ch(29)}, "abc", 2, 0},
+        key_case{"home_and_end", line("abc", 1), {end}, "abc", 3, 0},
+        key_case{"ctrl_k_home", line("abc", 2), {ch(11)}, "abc", 0, 0},
+        key_case{"ctrl_n_end", line("abc", 0), {ch(14)}, "abc", 3, 0},
+        key_case{"tab_at_3_puts_5", line("abc", 3), {tab}, "abc     ", 8, 0},
+        key_case{"tab_at_8_puts_8", line("abcdefgh", 8), {tab}, "abcdefgh        ", 16, 0},
+        key_case{"tab_overwrites", line("abcdefghij", 1), {tab}, "a       ij", 8, 0},
+        key_case{"tab_that_passes_255_rings", line(std::string(250, 'x'), 250), {tab}, std::string(250, 'x'), 250, 1},
+        key_case{"tab_to_exactly_255_not_possible", line(std::string(248, 'x'), 248), {tab}, std::string(248, 'x'), 248, 1},
+        key_case{"ctrl_e_deletes_to_end", line("abcdef", 2), {ctrl_end}, "ab", 2, 0},
+        key_case{"ctrl_e_char", line("abcdef", 4), {ch(5)}, "abcd", 4, 0},
+        key_case{"esc_erases", line("abcdef", 2), {esc}, "", 0, 0},
+        key_case{"ctrl_u_erases", line("abcdef", 2), {ch(21)}, "", 0, 0},
+        key_case{"home_clears_insert", {}, chars("123") + home + chars("9"), "923", 1, 0},
+        key_case{"ins_after_home_inserts", {}, chars("123") + home + ins + chars("9"), "9123", 1, 0},
+        key_case{"ctrl_r_is_ins", {}, chars("123") + home + ch(18) + chars("9"), "9123", 1, 0},
+        key_case{"ctrl_a_is_a_character", {}, {ch(1)}, "\x01", 1, 0},
+        key_case{"typed_254_and_255", {}, {ch(254), ch(255)}, "\xfe\xff", 2, 0},
+        key_case{"ctrl_j_does_nothing", line("ab", 1), {ch(10)}, "ab", 1, 0}),
+    [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.name); });
+
+TEST(WordMoves, StopOnWordStarts) {
+    entry_state s = line("abc def", 7);
+    std::vector<std::size_t> seen;
+    for (key_event k : {ctrl_left, ctrl_left, ctrl_left, ctrl_right, ctrl_right, ctrl_right}) {
+        apply_key(s, k);
+        seen.push_back(s.cursor);
+    }
+    EXPECT_EQ(seen, (std::vector<std::size_t>{4, 0, 0, 4, 7, 7}));
+    EXPECT_EQ(s.text, "abc def");  // word right never types a blank at the end
+}
+
+TEST(WordMoves, CountOnlyLettersAndDigitsAsWordCharacters) {
+    // "x.y_z 9": '.', '_' and ' ' separate words.
+    entry_state s = line("x.y_z 9", 0);
+    std::vector<std::size_t> seen;
+    for (int i = 0; i < 4; ++i) {
+        apply_key(s, ch(6));
+        seen.push_back(s.cursor);
+    }
+    EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 6, 7}));
+    for (std::size_t expected : {6u, 4u, 2u, 0u}) {
+        apply_key(s, ch(2));
+        EXPECT_EQ(s.cursor, expected);
+    }
+}
+
+TEST(InsertMode, IsClearedByTheMovesEraseAndEnterOnly) {
+    struct {
+        key_event key;
+        bool stays;
+    } cases[] = {
+        {left, false}, {right, false}, {home, false}, {end, false}, {ctrl_left, false}, {ctrl_right, false},
+        {ctrl_end, false}, {esc, false}, {ch(21), false}, {ch(10), false}, {enter, false},
+        {backspace, true}, {del, true}, {tab, true}, {ch('z'), true}, {ext(0x48), true}, {ext(0x3B), true},
+    };
+    for (auto c : cases) {
+        entry_state s = line("abcd", 2, true);
+        apply_key(s, c.key);
+        flush_batch(s);
+        EXPECT_EQ(s.insert_mode, c.stays) << "key " << int(c.key.kind) << "/" << int(c.key.code);
+    }
+}
+
+TEST(BellKeys, RingAndChangeNothing) {
+    std::vector<key_event> keys = {ch(7), ch(12), ch(30), ch(31)};
+    for (unsigned s : {0x48u, 0x50u, 0x77u, 0x76u, 0x49u, 0x51u, 0x0Fu, 0x03u}) keys.push_back(ext(s));
+    for (unsigned s = 0x54; s <= 0x72; ++s) keys.push_back(ext(s));
+    for (unsigned s = 0x78; s <= 0x84; ++s) keys.push_back(ext(s));
+    for (unsigned s = 0x87; s <= 0x8C; ++s) keys.push_back(ext(s));
+    for (unsigned s : {0x10u, 0x19u, 0x1Eu, 0x26u, 0x2Cu, 0x32u}) keys.push_back(ext(s));  // Alt with letters
+    for (key_event k : keys) {
+        entry_state s = line("ab", 1, true);
+        edit_outcome o = apply_key(s, k);
+        EXPECT_EQ(o.bells, 1) << int(k.code);
+        EXPECT_EQ(s.text, "ab");
+        EXPECT_EQ(s.cursor, 1u);
+        EXPECT_TRUE(s.insert_mode);
+        EXPECT_EQ(o.end, entry_end::none);
+    }
+}
+
+TEST(FunctionKeys, DoNothingAtAll) {
+    for (unsigned scan : {0x3Bu, 0x3Cu, 0x40u, 0x44u, 0x85u, 0x86u}) {
+        entry_state s = line("ab", 1, true);
+        edit_outcome o = apply_key(s, ext(static_cast<unsigned char>(scan)));
+        EXPECT_EQ(o.bells, 0);
+        EXPECT_EQ(s.text, "ab");
+        EXPECT_EQ(s.cursor, 1u);
+        EXPECT_TRUE(s.insert_mode);
+    }
+}
+
+TEST(Ending, EnterInMidLineReturnsTheWholeLineWithCursorAtItsEnd) {
+    typed t = type_alone(chars("abc") + left + left + enter + chars("zz"));
+    EXPECT_EQ(t.end, entry_end::finished);
+    EXPECT_EQ(t.state.text, "abc");
+    EXPECT_EQ(t.state.cursor, 3u);
+    EXPECT_FALSE(t.state.insert_mode);
+}
+
+TEST(Ending, CtrlCAndBreakKeyBreakWithTheCursorAtTheEnd) {
+    for (key_event k : {ch(3), key_event{key_kind::break_key, 0}}) {
+        typed t = type_alone(chars("abc") + home + k);
+        EXPECT_EQ(t.end, entry_end::broken);
+        EXPECT_EQ(t.state.cursor, 3u);
+    }
+}
+
+TEST(LabelRow, CtrlTTogglesItWithoutTouchingTheEntry) {
+    typed t = type_alone(chars("ab") + ch(20) + ch(20) + ch(20));
+    EXPECT_EQ(t.label_toggles, 3);
+    EXPECT_EQ(t.state.text, "ab");
+    EXPECT_EQ(t.bells, 0);
+}
+
+TEST(LabelRow, HasOneEightColumnSlotPerKeyThatFits) {
+    std::string row80 = label_row_text(80);
+    EXPECT_EQ(row80.size(), 80u);
+    EXPECT_EQ(row80.substr(0, 16), "1       2       ");
+    EXPECT_EQ(row80.substr(72), "10      ");
+    EXPECT_EQ(label_row_text(40), "1       2       3       4       5       ");
+    EXPECT_EQ(label_row_text(7), "");
+}
+
+TEST(Batch, GathersSixteenThenGoesInWhole) {
+    entry_state s;
+    for (int i = 0; i < 16; ++i) apply_key(s, ch('a'));
+    EXPECT_EQ(s.batch.size(), 16u);
+    EXPECT_EQ(s.text, "");
+    apply_key(s, ch('b'));  // the 17th puts the first 16 in
+    EXPECT_EQ(s.text, std::string(16, 'a'));
+    EXPECT_EQ(s.batch, "b");
+    apply_key(s, left);  // any other key puts the batch in first, then acts
+    EXPECT_EQ(s.text, std::string(16, 'a') + "b");
+    EXPECT_EQ(s.cursor, 16u);
+}
+
+TEST(Batch, ThatDoesNotFitIsDroppedWholeWithOneBell) {
+    entry_state s = line(std::string(245, 'x'), 245);
+    for (int i = 0; i < 16; ++i) apply_key(s, ch('y'));
+    edit_outcome o = apply_key(s, enter);
+    EXPECT_EQ(o.bells, 1);
+    EXPECT_EQ(s.text, std::string(245, 'x'));
+    EXPECT_EQ(o.end, entry_end::finished);
+}
+
+TEST(RedirectedBytes, FollowTheByteRules) {
+    struct {
+        std::string bytes;
+        std::string text;
+        int bells;
+        entry_end end;
+    } cases[] = {
+        {"0.5\r", "0.5", 0, entry_end::finished},
+        {"\n0.5\r", "0.5", 0, entry_end::finished},  // a leftover line feed does nothing
+        {"0.5\n", "0.5", 0, entry_end::none},        // a line feed alone does not end it
+        {std::string("a\0b\r", 4), "a\xfe" "b", 0, entry_end::finished},
+        {"a\xfe" "b\r", "ab", 1, entry_end::finished},
+        {"ab\b\r", "a", 0, entry_end::finished},
+        {"abc\x1b" "d\r", "d", 0, entry_end::finished},
+        {"ab\x03" "c", "ab", 0, entry_end::broken},
+        {"\xfd\r", "\xfd", 0, entry_end::finished},  // 253 is ordinary from a file
+    };
+    for (const auto& c : cases) {
+        entry_state s;
+        int bells = 0;
+        entry_end end = entry_end::none;
+        for (unsigned char b : c.bytes) {
+            edit_outcome o = apply_input_byte(s, b);
+            bells += o.bells;
+            if ((end = o.end) != entry_end::none) break;
+        }
+        if (end == entry_end::none) flush_batch(s);
+        EXPECT_EQ(s.text, c.text) << c.bytes;
+        EXPECT_EQ(bells, c.bells) << c.bytes;
+        EXPECT_EQ(end, c.end) << c.bytes;
+    }
+}
+
+}  // namespace
