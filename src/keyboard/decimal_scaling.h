@@ -85,7 +85,8 @@ inline scaled_double extended_to_double(scaled_extended x) {
     if (x.exponent >= -1022) {
         std::uint64_t kept = x.significand >> 11;
         std::uint64_t dropped = x.significand & 0x7FF;
-        if (dropped > 0x400 || (dropped == 0x400 && (kept & 1))) kept += 1;
+        // Without a branch: which way a rounding goes is a coin toss for the predictor.
+        kept += static_cast<std::uint64_t>(dropped > 0x400) | (static_cast<std::uint64_t>(dropped == 0x400) & kept & 1);
         // A carry out of the 53 bits lands in the exponent field, as it should.
         std::uint64_t biased = static_cast<std::uint64_t>(x.exponent + 1022);
         return {(biased << 52) + kept, false};

@@ -118,6 +118,8 @@ static_assert(exact_powers_hold());
 
 // n * 10^k as a Double when it is one exactly.
 inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
+    // One test that machine-written numbers, with their wide exponents, fail alike.
+    if (static_cast<std::uint64_t>(k + exact_power_max) > 2 * exact_power_max) return false;
     if (k == 0) {
         if (n > exact_integer_max) return false;
         out = static_cast<double>(static_cast<std::int64_t>(n));
@@ -142,11 +144,10 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
 // anything else (or nothing read) returns false, and the general reader
 // starts over from the same place.
 [[gnu::always_inline]] inline bool scan_plain_decimal(const char* p, const char* end, const char* begin, numeric_scan& out) {
-    bool negative = false;
-    if (p != end && (*p == '-' || *p == '+')) {
-        negative = *p == '-';
-        ++p;
-    }
+    // Signs without branches: random signs would defeat the predictor.
+    unsigned char first = p != end ? static_cast<unsigned char>(*p) : 0;
+    bool negative = first == '-';
+    p += negative | (first == '+');
     std::uint64_t digits = 0;  // wraps with more than 19 digits, which go to the general reader
     const char* integer_start = p;
     std::uint64_t eight;
@@ -173,18 +174,16 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
     std::int64_t exponent = 0;
     if (p != end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd')) {
         ++p;
-        bool exponent_negative = false;
-        if (p != end && (*p == '-' || *p == '+')) {
-            exponent_negative = *p == '-';
-            ++p;
-        }
+        unsigned char sign = p != end ? static_cast<unsigned char>(*p) : 0;
+        bool exponent_negative = sign == '-';
+        p += exponent_negative | (sign == '+');
         // More digits never make the magnitude smaller, so it can be capped once at the end.
         while (p != end && is_digit(static_cast<unsigned char>(*p))) {
             std::int64_t next = exponent * 10 + (*p++ - '0');
             exponent = exponent > exponent_saturation ? exponent : next;
         }
         if (exponent > exponent_saturation) exponent = exponent_saturation;
-        if (exponent_negative) exponent = -exponent;
+        exponent = exponent_negative ? -exponent : exponent;
     }
     if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
     std::size_t terminator = static_cast<std::size_t>(p - begin);
