@@ -116,25 +116,30 @@ constexpr bool exact_powers_hold() {
 }
 static_assert(exact_powers_hold());
 
-// n * 10^k as a Double when it is one exactly.
-inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
+// n * 10^k as a Double, negated when asked, when it is one exactly. The
+// sign goes in before the conversion, so that the value stays in a
+// floating-point register.
+inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double& out) {
     // One test that machine-written numbers, with their wide exponents, fail alike.
     if (static_cast<std::uint64_t>(k + exact_power_max) > 2 * exact_power_max) return false;
+    auto signed_value = [negative](std::uint64_t v) {
+        std::int64_t s = static_cast<std::int64_t>(v);
+        return static_cast<double>(negative ? -s : s);
+    };
     if (k == 0) {
         if (n > exact_integer_max) return false;
-        out = static_cast<double>(static_cast<std::int64_t>(n));
+        out = signed_value(n);
         return true;
     }
     if (k > 0) {
-        if (k > exact_power_max || n > exact_powers[k].scaled_limit) return false;
-        out = static_cast<double>(static_cast<std::int64_t>(n)) * exact_powers[k].ten;
+        if (n > exact_powers[k].scaled_limit) return false;
+        out = signed_value(n) * exact_powers[k].ten;
         return true;
     }
-    if (k < -exact_power_max) return false;
     const exact_power& p = exact_powers[-k];
     std::uint64_t quotient = n * p.five_inverse;  // n / 5^-k when it divides
     if (quotient > p.multiple_limit || quotient > exact_integer_max) return false;
-    out = static_cast<double>(static_cast<std::int64_t>(quotient)) * p.half;
+    out = signed_value(quotient) * p.half;
     return true;
 }
 
@@ -195,8 +200,8 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, double& out) {
     std::uint64_t sign = negative ? 0x8000000000000000 : 0;
     std::int64_t k = exponent - fraction;  // the value is digits * 10^k
     double exact;
-    if (exact_double(digits, k, exact)) {
-        out = {std::bit_cast<double>(std::bit_cast<std::uint64_t>(exact) | sign), terminator, 0};
+    if (exact_double(digits, k, negative, exact)) {
+        out = {exact, terminator, 0};
         return true;
     }
     scaled_double scaled;
