@@ -115,14 +115,21 @@ inline bool scale_decimal_quick(decimal_digits digits, scaled_double& out) {
     int index = digits.exponent - decimal_power_min;
     unsigned __int128 product = static_cast<unsigned __int128>(m) * decimal_power_significands[index];
     int exponent = 63 - shift + decimal_power_exponents[index];
-    int top = static_cast<int>(product >> 127);  // the product has its top bit at 126 or 127
-    std::uint64_t approximation = static_cast<std::uint64_t>(product >> (63 + top));
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
+    bool top = high >> 63;  // the product has its top bit at 126 or 127
+    std::uint64_t approximation = top ? high : (high << 1) | (low >> 63);
     exponent += top;
     constexpr std::uint64_t margin = 16;  // in units of the 64-bit significand
     constexpr std::uint64_t halfway = 0x400;  // the 11 bits below a Double's 53
     bool near_halfway = ((approximation - (halfway - margin)) & 0x7FF) <= 2 * margin;
     if (near_halfway || exponent < -1022) return false;
-    out = extended_to_double({approximation, exponent});
+    // Never a tie here, so the bit below the kept 53 alone says which way to
+    // round. A carry runs into the exponent field as it should, and whatever
+    // reaches the exponent of infinity is at least 2^1024 - 2^970.
+    std::uint64_t bits = (static_cast<std::uint64_t>(exponent + 1022) << 52) + (approximation >> 11) +
+                         ((approximation >> 10) & 1);
+    constexpr std::uint64_t infinity = 0x7FF0000000000000;
+    out = bits >= infinity ? scaled_double{0, true} : scaled_double{bits, false};
     return true;
 }
 
