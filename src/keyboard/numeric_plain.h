@@ -143,6 +143,16 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double&
     return true;
 }
 
+// Appends the digits from p on to digits; returns where they end.
+inline const char* add_digits(const char* p, const char* end, std::uint64_t& digits) {
+    for (; p != end; ++p) {
+        unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) break;
+        digits = digits * 10 + d;
+    }
+    return p;
+}
+
 // Most typed and all machine-written numbers take the plain form: a sign,
 // at most 18 significant digits with at most one point, an exponent, and no
 // blank or suffix. That form needs none of the general reader's bookkeeping;
@@ -161,7 +171,7 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double&
         digits = digits * 100000000 + eight;
         p += 8;
     }
-    while (p != end && is_digit(static_cast<unsigned char>(*p))) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    p = add_digits(p, end, digits);
     std::int64_t count = p - integer_start;
     std::int64_t fraction = 0;
     if (p != end && *p == '.') {
@@ -170,8 +180,7 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double&
             digits = digits * 100000000 + eight;
             p += 8;
         }
-        while (p != end && is_digit(static_cast<unsigned char>(*p)))
-            digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+        p = add_digits(p, end, digits);
         fraction = p - fraction_start;
         count += fraction;
     }

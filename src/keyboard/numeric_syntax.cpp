@@ -1,6 +1,8 @@
 // The pure numeric field reader. A field is blanks, a decimal or "&" radix
-// number, an optional type suffix and blanks; the reader never raises and
-// touches no floating-point state (all scaling is integer arithmetic).
+// number, an optional type suffix and blanks; the reader never raises. It
+// leaves the floating-point state alone: scaling is integer arithmetic, and
+// its few floating-point operations are exact, so that neither the rounding
+// setting nor an unmasked exception can touch them.
 #include "keyboard/numeric_syntax.h"
 
 #include <array>
