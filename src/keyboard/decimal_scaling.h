@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "keyboard/decimal_powers.h"
+
 // A nonzero 18-digit significand and its decimal exponent.
 struct decimal_digits {
     std::uint64_t significand;  // 10^17 <= significand < 10^18
@@ -83,7 +85,8 @@ inline scaled_double extended_to_double(scaled_extended x) {
     if (x.exponent >= -1022) {
         std::uint64_t kept = x.significand >> 11;
         std::uint64_t dropped = x.significand & 0x7FF;
-        if (dropped > 0x400 || (dropped == 0x400 && (kept & 1))) kept += 1;
+        // Without a branch: which way a rounding goes is a coin toss for the predictor.
+        kept += static_cast<std::uint64_t>(dropped > 0x400) | (static_cast<std::uint64_t>(dropped == 0x400) & kept & 1);
         // A carry out of the 53 bits lands in the exponent field, as it should.
         std::uint64_t biased = static_cast<std::uint64_t>(x.exponent + 1022);
         return {(biased << 52) + kept, false};
@@ -98,6 +101,41 @@ inline scaled_double extended_to_double(scaled_extended x) {
     return {kept, false};
 }
 
+// The Double that the Extended scaling gives, found with one product when
+// that product can vouch for it. The Extended steps stay within 6 units of
+// the 64-bit significand of M * 10^E (three factors and three products, each
+// within half a unit), and M times the cut power of ten lies less than 3
+// units below it. Unless the result is near a point halfway between two
+// Doubles, or subnormal, everything within 16 units of the product rounds to
+// the same Double, so the product's rounding is the Extended value's.
+// The significand may be any nonzero integer here, not only 18 digits.
+inline bool scale_decimal_quick(decimal_digits digits, scaled_double& out) {
+    int shift = __builtin_clzll(digits.significand);  // nonzero
+    std::uint64_t m = digits.significand << shift;
+    int index = digits.exponent - decimal_power_min;
+    unsigned __int128 product = static_cast<unsigned __int128>(m) * decimal_power_significands[index];
+    int exponent = 63 - shift + decimal_power_exponents[index];
+    std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
+    bool top = high >> 63;  // the product has its top bit at 126 or 127
+    std::uint64_t approximation = top ? high : (high << 1) | (low >> 63);
+    exponent += top;
+    constexpr std::uint64_t margin = 16;  // in units of the 64-bit significand
+    constexpr std::uint64_t halfway = 0x400;  // the 11 bits below a Double's 53
+    bool near_halfway = ((approximation - (halfway - margin)) & 0x7FF) <= 2 * margin;
+    if (near_halfway || exponent < -1022) return false;
+    // Never a tie here, so the bit below the kept 53 alone says which way to
+    // round. A carry runs into the exponent field as it should, and whatever
+    // reaches the exponent of infinity is at least 2^1024 - 2^970.
+    std::uint64_t bits = (static_cast<std::uint64_t>(exponent + 1022) << 52) + (approximation >> 11) +
+                         ((approximation >> 10) & 1);
+    constexpr std::uint64_t infinity = 0x7FF0000000000000;
+    out = bits >= infinity ? scaled_double{0, true} : scaled_double{bits, false};
+    return true;
+}
+
 inline scaled_double scale_decimal(decimal_digits digits) {
+    scaled_double quick;
+    if (scale_decimal_quick(digits, quick)) [[likely]]
+        return quick;
     return extended_to_double(scale_decimal_extended(digits));
 }

@@ -1,46 +1,21 @@
 // The pure numeric field reader. A field is blanks, a decimal or "&" radix
-// number, an optional type suffix and blanks; the reader never raises and
-// touches no floating-point state (all scaling is integer arithmetic).
+// number, an optional type suffix and blanks; the reader never raises. It
+// leaves the floating-point state alone: scaling is integer arithmetic, and
+// its few floating-point operations are exact, so that neither the rounding
+// setting nor an unmasked exception can touch them.
 #include "keyboard/numeric_syntax.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 
 #include "keyboard/decimal_scaling.h"
+#include "keyboard/numeric_plain.h"
 
 namespace {
 
-// Between fields: space, tab and line feed. Inside a decimal number a carriage
-// return is a blank as well.
-inline bool is_field_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
-inline bool is_number_blank(unsigned char c) { return is_field_blank(c) || c == '\r'; }
+using namespace numeric_plain;
 
-inline bool is_suffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
-
-constexpr std::uint64_t powers_of_ten_u64[19] = {
-    1,
-    10,
-    100,
-    1000,
-    10000,
-    100000,
-    1000000,
-    10000000,
-    100000000,
-    1000000000,
-    10000000000,
-    100000000000,
-    1000000000000,
-    10000000000000,
-    100000000000000,
-    1000000000000000,
-    10000000000000000,
-    100000000000000000,
-    1000000000000000000,
-};
-
-constexpr int significant_digits = 18;
-constexpr std::int64_t exponent_saturation = 32767;
 
 struct cursor {
     const char* p;
@@ -57,24 +32,7 @@ numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t fai
     return {failure ? 0.0 : value, static_cast<std::size_t>(c.p - begin), failure};
 }
 
-// Eight ASCII digits in one little-endian word, or false when any byte is not a digit.
-inline bool eight_digits(const char* p, std::uint64_t& value) {
-    std::uint64_t word;
-    __builtin_memcpy(&word, p, 8);
-    if constexpr (std::endian::native != std::endian::little) return false;
-    std::uint64_t low = word - 0x3030303030303030;        // '0' in every byte
-    std::uint64_t high = word + 0x4646464646464646;       // carries into bit 7 for bytes above '9'
-    if ((low | high) & 0x8080808080808080) return false;  // a byte below '0' or above '9'
-    // Pairwise combine: digits -> pairs -> quads -> eight.
-    low = (low * 10) + (low >> 8);
-    low = (((low & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-           (((low >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-          32;
-    value = static_cast<std::uint32_t>(low);
-    return true;
-}
-
-numeric_scan scan_decimal(cursor c, const char* begin) {
+[[gnu::noinline]] numeric_scan scan_decimal(cursor c, const char* begin) {
     bool negative = false;
     c.skip_number_blanks();
     if (!c.at_end() && (c.peek() == '+' || c.peek() == '-')) {
@@ -232,7 +190,7 @@ inline int radix_digit(unsigned char c, unsigned radix) {
 
 // After "&": "H" hexadecimal, "O" octal, anything else octal with that
 // character as the first one after the prefix. No blanks anywhere inside.
-numeric_scan scan_radix(cursor c, const char* begin) {
+[[gnu::noinline]] numeric_scan scan_radix(cursor c, const char* begin) {
     unsigned radix = 8;
     if (!c.at_end()) {
         unsigned char letter = c.peek() | 0x20;
@@ -282,11 +240,18 @@ numeric_scan scan_radix(cursor c, const char* begin) {
 
 numeric_scan scan_numeric_field(std::string_view line, std::size_t position) {
     const char* begin = line.data();
-    cursor c{begin + (position < line.size() ? position : line.size()), begin + line.size()};
-    while (!c.at_end() && is_field_blank(c.peek())) ++c.p;
-    if (!c.at_end() && c.peek() == '&') {
-        ++c.p;
-        return scan_radix(c, begin);
-    }
-    return scan_decimal(c, begin);
+    const char* end = begin + line.size();
+    const char* p = skip_field_blanks(begin + (position < line.size() ? position : line.size()), end);
+    if (p != end && *p == '&') return scan_radix({p + 1, end}, begin);
+    numeric_scan plain;
+    if (scan_plain_decimal(p, end, begin, plain)) return plain;
+    return scan_decimal({p, end}, begin);
+}
+
+numeric_scan scan_numeric_field_general(std::string_view line, std::size_t position) {
+    const char* begin = line.data();
+    const char* end = begin + line.size();
+    const char* p = skip_field_blanks(begin + (position < line.size() ? position : line.size()), end);
+    if (p != end && *p == '&') return scan_radix({p + 1, end}, begin);
+    return scan_decimal({p, end}, begin);
 }

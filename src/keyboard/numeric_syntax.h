@@ -17,3 +17,7 @@ constexpr std::uint16_t numeric_type_mismatch = 13;
 
 // Reads one field starting at position (which may be line.size()).
 numeric_scan scan_numeric_field(std::string_view line, std::size_t position);
+
+// The same without the shortcut for plain decimal numbers, so that tests and
+// the fuzz target can hold the shortcut to the general reader.
+numeric_scan scan_numeric_field_general(std::string_view line, std::size_t position);

@@ -32,11 +32,14 @@ struct field_case {
 
 void check(const field_case& c, std::size_t position = 0) {
     SCOPED_TRACE("field \"" + c.text + "\"");
-    numeric_scan scan = scan_numeric_field(c.text, position);
-    EXPECT_EQ(scan.failure, c.failure);
-    if (c.failure != 0) return;
-    EXPECT_EQ(hex(bits_of(scan.value)), hex(c.bits));
-    EXPECT_EQ(scan.terminator, c.terminator == at_end ? c.text.size() : c.terminator);
+    // The shortcut for plain numbers and the general reader must agree.
+    for (auto reader : {scan_numeric_field, scan_numeric_field_general}) {
+        numeric_scan scan = reader(c.text, position);
+        EXPECT_EQ(scan.failure, c.failure);
+        if (c.failure != 0) continue;
+        EXPECT_EQ(hex(bits_of(scan.value)), hex(c.bits));
+        EXPECT_EQ(scan.terminator, c.terminator == at_end ? c.text.size() : c.terminator);
+    }
 }
 
 const std::uint64_t zero = 0;

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 
+#include "keyboard/decimal_powers.h"
 #include "keyboard/decimal_scaling.h"
 #include "keyboard/numeric_syntax.h"
 
@@ -121,6 +122,45 @@ TEST(DecimalScaling, FactorTablesAreTheNearestExtendedPowersOfTen) {
     }
 }
 
+// The cut powers that let one product vouch for a result: 10^E must lie in
+// [s, s + 1) * 2^(exponent - 63), with s a full 64-bit significand.
+TEST(DecimalScaling, CutPowersOfTenBracketTheExactPowers) {
+    mpz_t power, low, high, s;
+    mpz_inits(power, low, high, s, nullptr);
+    for (int e = decimal_power_min; e <= decimal_power_max; ++e) {
+        SCOPED_TRACE("10^" + std::to_string(e));
+        int index = e - decimal_power_min;
+        std::uint64_t significand = decimal_power_significands[index];
+        int exponent = decimal_power_exponents[index];
+        ASSERT_NE(significand >> 63, 0u);
+        mpz_import(s, 1, 1, sizeof significand, 0, 0, &significand);
+        // Compare s * 2^(exponent - 63) <= 10^e < (s + 1) * 2^(exponent - 63), all scaled to integers.
+        long binary = exponent - 63;
+        mpz_ui_pow_ui(power, 10, static_cast<unsigned long>(e < 0 ? -e : e));
+        mpz_set(low, s);
+        mpz_add_ui(high, s, 1);
+        if (e >= 0) {
+            if (binary >= 0) {
+                mpz_mul_2exp(low, low, static_cast<unsigned long>(binary));
+                mpz_mul_2exp(high, high, static_cast<unsigned long>(binary));
+            } else {
+                mpz_mul_2exp(power, power, static_cast<unsigned long>(-binary));
+            }
+            EXPECT_LE(mpz_cmp(low, power), 0);
+            EXPECT_GT(mpz_cmp(high, power), 0);
+        } else {
+            // 10^e = 1 / power: s * power <= 2^(63 - exponent) < (s + 1) * power.
+            mpz_mul(low, low, power);
+            mpz_mul(high, high, power);
+            mpz_set_ui(power, 1);
+            mpz_mul_2exp(power, power, static_cast<unsigned long>(-binary));
+            EXPECT_LE(mpz_cmp(low, power), 0);
+            EXPECT_GT(mpz_cmp(high, power), 0);
+        }
+    }
+    mpz_clears(power, low, high, s, nullptr);
+}
+
 TEST(DecimalScaling, ProductsRoundToNearestEven) {
     std::mt19937_64 rng(7);
     ext_ref a, b, p;
@@ -178,6 +218,28 @@ TEST(DecimalScaling, RoundingToDoubleKeepsSubnormalsAndTheOverflowBound) {
         ASSERT_EQ(got.overflow, want.overflow) << std::hex << s << " " << std::dec << exponent;
         ASSERT_EQ(got.bits, want.bits) << std::hex << s << " " << std::dec << exponent;
     }
+}
+
+// The one-product shortcut must give what the full scaling gives, or decline.
+TEST(DecimalScaling, QuickScalingAgreesWithTheFullScaling) {
+    std::mt19937_64 rng(3);
+    int declined = 0;
+    const int count = 1000000;
+    for (int i = 0; i < count; ++i) {
+        std::uint64_t m = 100000000000000000 + rng() % 900000000000000000;
+        if (i % 2) m -= m % 1000000000;  // short texts: trailing zeros
+        int e = static_cast<int>(rng() % (decimal_exponent_max - decimal_exponent_min + 1)) + decimal_exponent_min;
+        scaled_double full = extended_to_double(scale_decimal_extended({m, e}));
+        scaled_double quick;
+        if (!scale_decimal_quick({m, e}, quick)) {
+            ++declined;
+            continue;
+        }
+        ASSERT_EQ(quick.overflow, full.overflow) << m << "e" << e;
+        ASSERT_EQ(quick.bits, full.bits) << m << "e" << e;
+    }
+    std::printf("  the one-product scaling declined %d of %d (%.2f%%)\n", declined, count, 100.0 * declined / count);
+    EXPECT_LT(declined, count / 4);  // subnormals and near-halfway values only
 }
 
 // --- Random decimal texts -----------------------------------------------
@@ -308,8 +370,10 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
         std::string text = (negative ? "-" : "") + t.text;
         SCOPED_TRACE(text);
 
-        numeric_scan scan = scan_numeric_field(text, 0);
+        numeric_scan scan = scan_numeric_field(text, 0), general = scan_numeric_field_general(text, 0);
         ASSERT_EQ(scan.terminator, text.size());
+        ASSERT_EQ(bits_of(scan.value), bits_of(general.value));
+        ASSERT_EQ(scan.failure, general.failure);
 
         std::size_t first = t.digits.find_first_not_of('0');
         if (first == std::string::npos) {
