@@ -3,6 +3,7 @@
 // steps out through the console.
 #include "keyboard/line_entry.h"
 
+#include <poll.h>
 #include <vector>
 
 #include "console/console.h"
@@ -20,6 +21,12 @@ namespace {
 bool labels_shown = false;
 
 constexpr std::uint16_t input_past_end_of_file = 62;
+
+// Whether a byte of redirected input can be read without waiting.
+bool input_byte_ready() {
+    pollfd fd{0, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
@@ -76,11 +83,15 @@ std::string enter_line() {
             screen.show(state, flushed);
         }
 
-        screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
+        // The cursor shows while the entry waits for a key; a key that is
+        // already there is taken at once, without the cursor blinking up
+        // for each character of a paste.
+        bool waits = input_redirected ? !input_byte_ready() : !key_waiting();
+        if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
         edit_outcome outcome;
         if (input_redirected) {
             int byte = read_input_byte();
-            screen.cursor(cursor_shape::hidden);
+            if (waits) screen.cursor(cursor_shape::hidden);
             if (byte < 0) {
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
@@ -92,7 +103,7 @@ std::string enter_line() {
             outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
         } else {
             std::optional<key_event> key = read_key(true);
-            screen.cursor(cursor_shape::hidden);
+            if (waits) screen.cursor(cursor_shape::hidden);
             if (!key) continue;
             outcome = apply_key(state, *key);
         }

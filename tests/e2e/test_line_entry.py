@@ -44,7 +44,7 @@ class LineEntry(unittest.TestCase):
         s = Session(rows=25, cols=80, **kw)
         self.addCleanup(s.close)
         s.wait_for(PROMPT.rstrip())
-        self.prompt_row = next(i for i, line in enumerate(s.lines()) if line.startswith(PROMPT))
+        self.prompt_row = next(i for i, line in enumerate(s.lines()) if line.startswith(PROMPT.rstrip()))
         return s
 
     def entry(self, s):
@@ -59,7 +59,8 @@ class LineEntry(unittest.TestCase):
         return self.prompt_row + offset // 80, offset % 80
 
     def expect(self, s, text, cursor):
-        wait_until(lambda: self.entry(s) == text and s.cursor() == self.place(cursor),
+        # Trailing blanks do not show on the emulated screen; the cursor tells where the text ends.
+        wait_until(lambda: self.entry(s) == text.rstrip() and s.cursor() == self.place(cursor),
                    "entry %r with cursor %d; have %r at %r" % (text, cursor, self.entry(s), s.cursor()))
 
     def test_typing_and_editing_show_the_text_and_cursor(self):
@@ -167,14 +168,15 @@ class LineEntry(unittest.TestCase):
 
     def test_redirected_input_is_shown_as_typed_and_its_end_is_error_62(self):
         with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
-            f.write(b"0.25\x08\x08" + b"5")
+            # The 5 goes in with the line feed; what is still gathering when the input ends is lost.
+            f.write(b"0.25\x08\x08" + b"5\n9")
             path = f.name
         self.addCleanup(os.unlink, path)
         s = Session(rows=25, cols=80, stdin_file=path)
         self.addCleanup(s.close)
         s.wait_for("Input past end of file")
         self.assertEqual(s.wait_exit(), 0)
-        self.assertIn(PROMPT + "0.5", "\n".join(s.lines()))
+        self.assertIn(PROMPT + "0.5\n", "\n".join(s.lines()))
 
 
 if __name__ == "__main__":

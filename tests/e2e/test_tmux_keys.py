@@ -63,7 +63,7 @@ class TmuxKeys(unittest.TestCase):
         deadline = time.monotonic() + 15
         while True:
             entry = self.pane()[self.row][len(PROMPT):].rstrip()
-            if entry == text and self.cursor() == want_cursor:
+            if entry == text.rstrip() and self.cursor() == want_cursor:  # the pane drops trailing blanks
                 return
             if time.monotonic() > deadline:
                 raise AssertionError("want %r at %r, have %r at %r" % (text, want_cursor, entry, self.cursor()))
