@@ -19,3 +19,35 @@ constexpr bool operator==(extended a, extended b) {
 
 // Exact conversion of a Double to Extended (denormals normalised, as the x87 loads them).
 extended ext_from_double_bits(std::uint64_t bits);
+
+// Value classes as the library functions see them: denormals count as zero,
+// every unsupported encoding as not-a-number.
+enum class ext_class { finite, zero, not_a_number, infinity };
+ext_class ext_classify(extended x);
+
+// Encodings the x87 refuses as operands: unnormals (integer bit clear with a
+// non-zero exponent) and the pseudo-infinities and pseudo-NaNs.
+constexpr bool ext_is_unsupported(extended x) {
+    int e = ext_biased_exponent(x);
+    return e != 0 && (x.significand >> 63) == 0;
+}
+constexpr bool ext_is_nan(extended x) {
+    return ext_is_unsupported(x) ||
+           (ext_biased_exponent(x) == extended_max_exponent && (x.significand << 1) != 0);
+}
+constexpr bool ext_is_infinity(extended x) {
+    return ext_biased_exponent(x) == extended_max_exponent && x.significand == (std::uint64_t{1} << 63);
+}
+// True zero (not a denormal).
+constexpr bool ext_is_zero(extended x) { return ext_biased_exponent(x) == 0 && x.significand == 0; }
+
+constexpr extended ext_with_sign(extended x, bool negative) {
+    return {x.significand, static_cast<std::uint16_t>((x.sign_exponent & 0x7FFF) | (negative ? 0x8000 : 0))};
+}
+
+// Constants of the library functions.
+constexpr extended ext_one{0x8000000000000000u, 0x3FFF};
+constexpr extended ext_plus_infinity{0x8000000000000000u, 0x7FFF};
+constexpr extended ext_half_pi{0xC90FDAA22168C235u, 0x3FFF};     // pi/2 rounded to nearest
+constexpr extended ext_ln2{0xB17217F7D1CF79ACu, 0x3FFE};         // ln 2 as the x87 loads it
+constexpr extended ext_pow_limit{0xFFFF000000000000u, 0x400D};   // 32767.5

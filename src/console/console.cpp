@@ -1,37 +1,177 @@
-// Placeholder console device: every character to standard output.
+// The console output device: every character to the screen through the
+// screen model, or, when standard output is redirected, to standard output
+// with its own stream column. Each operation's screen bytes go out in one
+// write, before the operation returns, so nothing is held back from the
+// run-time frame's own writes to standard output.
 #include "console/console.h"
 
+#include <string>
+
+#include "console/screen_model.h"
 #include "host/byte_io.h"
+#include "host/terminal.h"
+#include "runtime/run_state.h"
 
 namespace {
-int column = 0;
+
+screen_model model;
+bool have_screen = false;
+int stream_column = 1;  // of redirected output: where the next byte stands
+std::string bytes;      // screen bytes of the operation under way
+
+// The restore bytes depend on these only; they are handed to the signal
+// path when one of them changes.
+int restore_key = -1;
+
+void update_restore_bytes() {
+    int key = (model.touched ? 1 : 0) | (model.label_row_shown ? 2 : 0) | (model.term_cursor_style != 0 ? 4 : 0);
+    if (key == restore_key) return;
+    restore_key = key;
+    std::string restore;
+    screen_restore_bytes(model, restore);
+    terminal_set_restore_bytes(restore.data(), restore.size());
 }
 
-void console_write_char(unsigned char c) {
-    if (c == 13 || c == 10) {
-        write_output("\r\n", 2);
-        column = 0;
-    } else {
-        write_output_byte(c);
-        ++column;
+void flush() {
+    if (!bytes.empty()) {
+        if (have_screen) terminal_write(bytes.data(), bytes.size());
+        bytes.clear();
     }
+    update_restore_bytes();
 }
+
+void first_access() { screen_first_access(model, bytes); }
+
+void write_redirected(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (char c : text) {
+        if (c == 13 || c == 10) {
+            out += "\r\n";
+            stream_column = 1;
+        } else {
+            out += c;
+            ++stream_column;
+        }
+    }
+    write_output(out.data(), out.size());
+}
+
+void write_screen(std::string_view text) {
+    first_access();
+    // Runs of glyphs go to the model in one pass; only line ends break them.
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == 13 || text[i] == 10) {
+            if (i > start) screen_put_glyphs(model, text.substr(start, i - start), bytes);
+            if (i < text.size()) screen_put_new_line(model, bytes);
+            start = i + 1;
+        }
+    }
+    flush();
+}
+
+}  // namespace
+
+void console_write_char(unsigned char c) {
+    char ch = static_cast<char>(c);
+    console_write_text(std::string_view(&ch, 1));
+}
+
 void console_write_text(std::string_view text) {
-    for (char c : text) console_write_char(static_cast<unsigned char>(c));
+    if (output_redirected)
+        write_redirected(text);
+    else
+        write_screen(text);
 }
+
 void console_end_line() { console_write_char(13); }
-void console_end_line_both() { console_end_line(); }
-int console_column() { return column; }
-int console_width() { return 80; }
-void console_note_line_end() { column = 0; }
-void record_display_state() {}
-void restore_display_state() {}
-void screen_write_glyph(unsigned char c) { console_write_char(c); }
-void screen_new_line() { console_end_line(); }
-void screen_set_cursor(int, int) {}
-void screen_cursor_shape(cursor_shape) {}
-int screen_cursor_row() { return 1; }
-int screen_cursor_column() { return column + 1; }
-int screen_height() { return 25; }
-void screen_label_row(std::string_view) {}
-void screen_bell() {}
+
+void console_end_line_both() {
+    console_end_line();
+    if (output_redirected && !input_redirected) screen_new_line();
+}
+
+int console_column() { return output_redirected ? stream_column - 1 : model.column - 1; }
+
+int console_width() { return model.width; }
+
+void console_note_line_end() {
+    if (output_redirected)
+        stream_column = 1;
+    else
+        screen_note_new_line(model);
+}
+
+void record_display_state() {
+    have_screen = terminal_open(output_redirected, input_redirected);
+    int columns = 80, rows = 25;
+    int row = 0, column = 1;
+    if (have_screen) {
+        terminal_size(columns, rows);
+        // No answer: the bottom row, where a shell leaves the cursor after
+        // the command line scrolled.
+        if (!terminal_cursor_position(row, column)) {
+            row = rows;
+            column = 1;
+        }
+    } else {
+        row = rows;
+    }
+    model = screen_model_start(columns, rows, row, column);
+    stream_column = 1;
+    update_restore_bytes();
+}
+
+void restore_display_state() {
+    if (model.touched) {
+        screen_restore_bytes(model, bytes);
+        if (have_screen) terminal_write(bytes.data(), bytes.size());
+        bytes.clear();
+    }
+    // Nothing more to restore: the terminal's settings follow.
+    terminal_set_restore_bytes("", 0);
+    terminal_restore_now();
+}
+
+void screen_write_glyph(unsigned char c) {
+    first_access();
+    char ch = static_cast<char>(c);
+    screen_put_glyphs(model, std::string_view(&ch, 1), bytes);
+    flush();
+}
+
+void screen_new_line() {
+    first_access();
+    screen_put_new_line(model, bytes);
+    flush();
+}
+
+void screen_set_cursor(int row, int column) {
+    first_access();
+    screen_move_cursor(model, row, column, bytes);
+    flush();
+}
+
+void screen_cursor_shape(cursor_shape shape) {
+    first_access();
+    screen_set_shape(model, shape, bytes);
+    flush();
+}
+
+int screen_cursor_row() { return model.row; }
+int screen_cursor_column() { return model.column; }
+int screen_height() { return model.rows; }
+
+void screen_label_row(std::string_view labels) {
+    first_access();
+    screen_put_label_row(model, labels, bytes);
+    flush();
+}
+
+void screen_bell() {
+    // Only a terminal rings; redirected output never gets the byte.
+    if (!have_screen) return;
+    bytes += '\a';
+    flush();
+}

@@ -1,12 +1,207 @@
-// Placeholder number display form.
+// The number display form of a Double. Digits come from a scaling by the
+// Extended powers of ten, every product rounded to a 64-bit significand on
+// the integer unit, then 16 truncated digits after adding just under half a
+// unit; the layout puts the point or a "D" exponent around them.
 #include "console/number_form.h"
 
-#include <cstdio>
+#include <bit>
+#include <cstring>
 
-digit_record generate_digits(double) { return {' ', {'1'}, 1, 1}; }
+#include "arith/exact_extended.h"
+#include "arith/power_tables.h"
+
+namespace {
+
+constexpr std::uint64_t sign_bit = 0x8000000000000000;
+constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
+constexpr std::uint64_t x87_default_nan = 0xFFF8000000000000;  // the "indefinite" NaN
+
+// 1 - 922 * 2^-64 as the significand of an Extended just below 1: a scaled
+// value at or above it would give a first digit of 10 once the rounding
+// addend below is added.
+constexpr std::uint64_t just_below_one = 0xFFFFFFFFFFFFFC66;
+// 922 * 2^-64 is 0.4998 of a unit in the sixteenth digit: adding it and
+// truncating rounds to nearest, with an exact half going down.
+constexpr std::uint64_t rounding_addend = 922;
+constexpr std::uint64_t ten_to_16 = 10000000000000000;
+constexpr std::uint64_t ascii_zeros = 0x3030303030303030;  // "00000000"
+
+// Digits are packed into words in memory order, low byte first.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr char digit_pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// |x| exactly as an Extended; a subnormal Double is normalised the way the
+// x87 unit loads it.
+extended magnitude_as_extended(std::uint64_t bits) {
+    std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFF;
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (exponent != 0)
+        return {sign_bit | (fraction << 11), static_cast<std::uint16_t>(exponent - 1023 + extended_bias)};
+    // value = fraction * 2^-1074 = (fraction << shift) * 2^(-1074 - shift)
+    int shift = std::countl_zero(fraction);
+    return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
+}
+
+// Eight decimal digits of value (< 10^8), with leading zeros, as the eight
+// bytes of a word in memory order (the first digit in the low byte). The
+// halves, quarters and single digits are split in lanes of one word by
+// multiplying with scaled reciprocals: no table, no store to read back.
+std::uint64_t eight_digits(std::uint32_t value) {
+    const std::uint32_t high = value / 10000;
+    std::uint64_t v = high | static_cast<std::uint64_t>(value - high * 10000) << 32;  // two lanes below 10^4
+    // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
+    // shift brings down from the next lane.
+    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
+    v = q | (v - q * 100) << 16;  // four lanes below 100
+    // x / 10 = (x * 103) >> 10 for x < 100.
+    q = ((v * 103) >> 10) & 0x000F000F000F000F;
+    v = q | (v - q * 10) << 8;  // eight lanes below 10
+    return v | ascii_zeros;
+}
+
+// The digits as generation leaves them: sixteen characters in memory order
+// (d1 is the low byte), of which the first count are the significant ones.
+// Kept in registers so that the layout can store them in whole words.
+struct raw_digits {
+    unsigned __int128 digits;
+    int count;
+    int point;
+};
+
+[[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
+    extended f = magnitude_as_extended(bits);
+
+    // Point position estimate from the exponent and the top 8 significand
+    // bits: a fixed-point log10(2) slope, in units of 2^-16. It is never
+    // too high, and at most one too low, which the correction catches.
+    const std::int64_t e = ext_biased_exponent(f);
+    const std::int64_t t = static_cast<std::int64_t>(f.significand >> 56);
+    const std::int64_t estimate = 19728 * e + 77 * (e >> 8) + 154 * t - 323162868;
+    int k = static_cast<int>(estimate >> 16);  // arithmetic shift: floor towards minus infinity
+
+    // f = |x| * 10^-k, one octal digit of |k| at a time, low digit first.
+    const unsigned magnitude = static_cast<unsigned>(k < 0 ? -k : k);
+    const bool upwards = k <= 0;
+    const auto scale = [&](int j) {
+        unsigned o = (magnitude >> (3 * j)) & 7;
+        if (o == 0) return;
+        const power_of_ten_pair& p = powers_of_ten[power_table_row(j, static_cast<int>(o))];
+        f = exact_multiply(f, upwards ? p.positive : p.negative);
+    };
+    scale(0);
+    scale(1);
+    scale(2);
+
+    const int fe = ext_biased_exponent(f);
+    if (fe >= extended_bias || (fe == extended_bias - 1 && f.significand >= just_below_one)) {
+        ++k;
+        f = exact_multiply(f, powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
+    }
+
+    // f now lies in [1/16, 1): f = significand * 2^-(64 + s) with s from 0
+    // to 3, and 922 * 2^-64 is 922 * 2^s in those units, so the sum is exact
+    // in 65 bits (the 65th a carry).
+    const int s = extended_bias - 1 - ext_biased_exponent(f);
+    const std::uint64_t sum = f.significand + (rounding_addend << s);
+    const bool carry = sum < f.significand;
+    // Sixteen steps of "times ten, take the integer part" keep exactly the
+    // integer part of sum * 10^16 / 2^(64 + s).
+    const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * ten_to_16) >> 64);
+    const std::uint64_t sixteen = (high + (carry ? ten_to_16 : 0)) >> s;
+
+    const std::uint64_t first = eight_digits(static_cast<std::uint32_t>(sixteen / 100000000));
+    const std::uint64_t second = eight_digits(static_cast<std::uint32_t>(sixteen % 100000000));
+    // The last digit that is not '0' is the highest non-zero byte of the
+    // digits less '0'; d1 is never '0', so the first half always has one.
+    const std::uint64_t first_rest = first ^ ascii_zeros, second_rest = second ^ ascii_zeros;
+    raw_digits record;
+    record.digits = static_cast<unsigned __int128>(second) << 64 | first;
+    record.count = second_rest != 0 ? 16 - std::countl_zero(second_rest) / 8 : 8 - std::countl_zero(first_rest) / 8;
+    record.point = k;
+    return record;
+}
+
+void store_digits(char* out, unsigned __int128 digits) { std::memcpy(out, &digits, 16); }
+
+void store_zeros(char* out) {
+    const unsigned __int128 zeros = static_cast<unsigned __int128>(ascii_zeros) << 64 | ascii_zeros;
+    std::memcpy(out, &zeros, 16);
+}
+
+char* write_exponent(char* out, int power) {
+    out[0] = 'D';
+    out[1] = power >= 0 ? '+' : '-';
+    unsigned magnitude = static_cast<unsigned>(power >= 0 ? power : -power);
+    if (magnitude >= 100) {
+        out[2] = static_cast<char>('0' + magnitude / 100);
+        std::memcpy(out + 3, digit_pairs + 2 * (magnitude % 100), 2);
+        return out + 5;
+    }
+    std::memcpy(out + 2, digit_pairs + 2 * magnitude, 2);
+    return out + 4;
+}
+
+// Lays the digits out at out, which has room for 40 characters: whole
+// 16-character blocks are stored and the end pointer decides what counts.
+char* write_body(char* out, const raw_digits& r) {
+    const int n = r.count, k = r.point;
+    if (k > 16 || n - k > 16) {
+        store_digits(out + 1, r.digits);
+        out[0] = static_cast<char>(r.digits);
+        out[1] = '.';
+        return write_exponent(out + (n > 1 ? n + 1 : 1), k - 1);
+    }
+    if (k <= 0) {  // no "0" before the point; -k zeros after it
+        out[0] = '.';
+        store_zeros(out + 1);
+        store_digits(out + 1 - k, r.digits);
+        return out + 1 - k + n;
+    }
+    store_digits(out, r.digits);
+    if (k < n) {
+        store_digits(out + k + 1, r.digits >> (8 * k));  // d(k+1) onwards, one place on
+        out[k] = '.';
+        return out + n + 1;
+    }
+    store_zeros(out + n);  // an integer: k - n zeros pad it
+    return out + k;
+}
+
+}  // namespace
+
+digit_record generate_digits(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const raw_digits r = digits_of(bits);
+    digit_record record;
+    record.sign = (bits & sign_bit) ? '-' : ' ';
+    std::memcpy(record.digits, &r.digits, sizeof record.digits);
+    record.count = r.count;
+    record.point = r.point;
+    return record;
+}
 
 number_text format_double(double value) {
-    number_text t{};
-    t.length = static_cast<std::uint8_t>(std::snprintf(t.chars, sizeof t.chars, "% .16G", value));
-    return t;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = bits & ~sign_bit;
+    number_text text;
+    char* out = text.chars;
+    if (magnitude == 0) {
+        std::memcpy(out, " 0", 2);  // negative zero shows no sign either
+        out += 2;
+    } else {
+        *out++ = (bits & sign_bit) ? '-' : ' ';
+        if (magnitude >= infinity_bits) {
+            const char* body = magnitude == infinity_bits ? "1.#INF" : bits == x87_default_nan ? "1.#IND" : "1.#NAN";
+            std::memcpy(out, body, 6);
+            out += 6;
+        } else {
+            out = write_body(out, digits_of(bits));
+        }
+    }
+    text.length = static_cast<std::uint8_t>(out - text.chars);
+    return text;
 }

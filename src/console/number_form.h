@@ -14,7 +14,10 @@ struct digit_record {
 digit_record generate_digits(double value);
 
 struct number_text {
-    char chars[24];
+    // 2 to 23 characters are the form; the room behind them lets the layout
+    // store whole blocks of digits and zeros, and the print statement add
+    // its blank.
+    char chars[40];
     std::uint8_t length;  // 2 to 23
     std::string_view view() const { return {chars, length}; }
 };

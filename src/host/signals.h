@@ -1,16 +1,27 @@
 // Signals: SIGINT plays the break key; SIGTERM, SIGHUP and SIGQUIT end the
-// run; crash signals put the terminal back before the process dies.
+// run; crash signals put the terminal back before the process dies; SIGPIPE
+// is ignored, so that a reader that has gone only loses bytes.
 #pragma once
 
 void install_signal_handlers();
+// Puts back the dispositions found by install_signal_handlers.
 void remove_signal_handlers();
 
 // Readable while a signal is waiting to be acted on: every blocking wait
 // polls it next to its own descriptor.
 int signal_wakeup_fd();
 
-// A SIGINT arrived since the last call (the call clears it).
+// A SIGINT arrived since the last call (the call clears it). Also empties
+// the wake-up descriptor unless a terminating signal still waits.
 bool take_break_signal();
+// A SIGINT waits, without taking it.
+bool break_signal_waiting();
 
-// SIGTERM, SIGHUP or SIGQUIT that arrived, or 0.
+// SIGTERM, SIGHUP or SIGQUIT that arrived (the first one), or 0. It stays
+// set: once it came, the run ends.
 int terminating_signal();
+
+// The crash path puts the terminal back through this hook, which must be
+// async-signal-safe. The terminal layer registers itself here.
+using crash_restore_hook = void (*)();
+void set_crash_restore_hook(crash_restore_hook hook);

@@ -1,17 +1,12 @@
-// Placeholder numeric field reader: a plain decimal number.
+// The numeric field reader as the input statement calls it: failures leave
+// through raise_error, which the statement's error trap catches.
 #include "keyboard/numeric_field.h"
 
-#include <cstdlib>
-#include <string>
-
+#include "keyboard/numeric_syntax.h"
 #include "runtime/errors.h"
 
 field_result read_numeric_field(std::string_view line, std::size_t position) {
-    std::string text(line.substr(position));
-    const char* start = text.c_str();
-    char* end = nullptr;
-    double value = std::strtod(start, &end);
-    std::size_t stop = position + static_cast<std::size_t>(end - start);
-    while (stop < line.size() && line[stop] == ' ') ++stop;
-    return {value, stop};
+    numeric_scan scan = scan_numeric_field(line, position);
+    if (scan.failure != 0) raise_error(scan.failure);
+    return {scan.value, scan.terminator};
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 struct message_entry {
@@ -12,9 +13,17 @@ struct message_entry {
 // The first entry with the key, or nothing.
 std::optional<std::string_view> message_text(std::uint16_t key);
 
+// The whole table, in lookup order.
+std::span<const message_entry> message_catalogue();
+
 // Keys the rest of the system uses by name.
 constexpr std::uint16_t message_redo_from_start = 0x8000;
 constexpr std::uint16_t message_hit_any_key = 0x8007;
 constexpr std::uint16_t message_break = 0x800D;
 constexpr std::uint16_t message_unprintable = 0x10FF;
+constexpr std::uint16_t message_in = 0x8008;
+constexpr std::uint16_t message_module = 0x800B;
+constexpr std::uint16_t message_at_address = 0x800C;
+constexpr std::uint16_t message_fatal_head = 0x9AFF;  // CR LF "run-time error "
+constexpr std::uint16_t message_no_floating_point = 0x9A02;  // R6002
 constexpr std::uint16_t ordinary_error_key(std::uint16_t number) { return 0x1000 + number; }

@@ -36,16 +36,27 @@ class _AnsweringScreen(pyte.Screen):
     def write_process_input(self, data):
         self._reply(data.encode("ascii"))
 
+    def set_margins(self, top=None, bottom=None, *args, **kwargs):
+        # ESC [ r and ESC [ 0 r reset the scroll region to the whole screen, as terminals do; pyte would
+        # keep the old bottom margin.
+        if not top and bottom is None:
+            self.margins = None
+            self.cursor_position()
+            return
+        super().set_margins(top, bottom)
+
 
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
-                 answer_cpr=True, start_row=None):
+                 answer_cpr=True, start_row=None, prefill=b""):
         """Start os.environ["MERIDOLT_BIN"] with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
         stdout_file / stdin_file: paths; that stream goes to / comes from the file instead of the pty.
         start_row: 0-based screen row on which the emulated cursor stands when the program starts; the rows
         above it are filled with "filler N" lines, as if a shell session had been going on.
+        prefill: bytes shown on the emulated screen before the start (after the filler lines), to set up text
+        and the cursor position exactly.
         """
         self.rows, self.cols = rows, cols
         self.answer_cpr = answer_cpr
@@ -63,6 +74,8 @@ class Session:
         if start_row:
             filler = "".join("filler %d\r\n" % (i + 1) for i in range(start_row))
             self.stream.feed(filler.encode("ascii"))
+        if prefill:
+            self.stream.feed(prefill)
 
         full_env = dict(os.environ)
         full_env["TERM"] = "xterm"
@@ -161,6 +174,14 @@ class Session:
     def cursor_hidden(self):
         with self._lock:
             return bool(self.screen.cursor.hidden)
+
+    def margins(self):
+        """The scroll region as 0-based (top, bottom), or None for the whole screen."""
+        with self._lock:
+            m = self.screen.margins
+            if m is None or (m.top == 0 and m.bottom == self.rows - 1):
+                return None
+            return (m.top, m.bottom)
 
     def char(self, row, col):
         """pyte's character cell (data, fg, bg, ...) at 0-based row, col."""

@@ -1,0 +1,71 @@
+// The inside of the arithmetic services: what a back end provides, the
+// exception bits it reports, and the pieces of the start-up selection that
+// tests drive directly. Nothing outside arith/ and its tests includes this.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "arith/extended.h"
+
+namespace arith {
+
+// Exception conditions in the x87 status-word layout (and the mask bits of
+// the settings word use the same positions).
+namespace status {
+constexpr unsigned invalid = 0x01;
+constexpr unsigned denormal = 0x02;
+constexpr unsigned zero_divide = 0x04;
+constexpr unsigned overflow = 0x08;
+constexpr unsigned underflow = 0x10;
+constexpr unsigned inexact = 0x20;
+constexpr unsigned stack_fault = 0x40;  // set together with invalid
+}  // namespace status
+
+// The settings word of the whole run: invalid, zero-divide and overflow
+// unmasked; 64-bit precision, round to nearest, affine infinity.
+constexpr std::uint16_t run_settings = 0x1332;
+
+// One back end: the inline operations and the primitives the library
+// functions are built from. Each ORs the conditions it signals into `st`
+// and never raises itself.
+struct backend {
+    const char* name;
+    extended (*add)(extended a, extended b, unsigned& st);
+    extended (*subtract)(extended a, extended b, unsigned& st);
+    extended (*multiply)(extended a, extended b, unsigned& st);
+    extended (*divide)(extended a, extended b, unsigned& st);
+    double (*store)(extended a, unsigned& st);
+    int (*compare)(extended a, extended b, unsigned& st);  // -1, 0, 1; 2 when unordered
+    extended (*fyl2x)(extended x, extended y, unsigned& st);   // y * log2(x), one rounding
+    extended (*f2xm1)(extended x, unsigned& st);               // 2^x - 1, for |x| <= 1
+    extended (*fpatan)(extended y, extended x, unsigned& st);  // arctan(y / x), one rounding
+    extended (*fscale)(extended x, extended n, unsigned& st);  // x * 2^trunc(n)
+    extended (*frndint)(extended x, unsigned& st);             // nearest integer, ties to even
+    void (*reset)();
+    void (*shut_down)();
+};
+
+extern const backend software_backend;
+#if MERIDOLT_X87
+extern const backend x87_backend;
+#endif
+
+// The back end in use; tests switch it to run one table on both.
+const backend& active_backend();
+void select_backend(const backend& chosen);
+
+// The value of the first environment entry named exactly NO87, or nothing.
+std::optional<std::string_view> no87_entry(const char* const* environment);
+// What start-up echoes for that value: the text after leading spaces (empty: nothing).
+std::string_view no87_echo(std::string_view value);
+
+// The settings word in force (1332h outside the library functions).
+std::uint16_t settings_word();
+void set_settings_word(std::uint16_t word);
+
+// The run-time error that the first unmasked condition of `st` raises under
+// `settings`, or 0 when every condition is masked.
+std::uint16_t inline_error(unsigned st, std::uint16_t settings);
+
+}  // namespace arith

@@ -1,0 +1,170 @@
+// The x87 back end: each operation is one block that loads its operands
+// onto the unit's stack, runs the instruction, stores the result, reads the
+// status word and clears it. The unit runs with every exception masked; the
+// settings word 1332h is applied to the status bits it reports, so a
+// failure is seen right after its instruction and never trips a trap in
+// code that is not ours.
+#include "arith/backend.h"
+
+namespace arith {
+
+namespace {
+
+// The unit's own control word: all six exceptions masked, 64-bit precision,
+// round to nearest, affine infinity (the precision and rounding of 1332h).
+constexpr std::uint16_t unit_control = run_settings | 0x3F;
+std::uint16_t control_found = 0x037F;
+bool control_saved = false;
+
+// Only the conditions that can be unmasked in this system are reported, and
+// the status word is cleared only when one of them is set: the masked ones
+// (denormal operand, underflow, inexact) are sticky and harmless, and
+// clearing on every operation would cost more than the operation itself.
+constexpr unsigned reported = status::invalid | status::zero_divide | status::overflow | status::stack_fault;
+#define X87_CLEAR "testb $0x4D, %%al\n\tjz 1f\n\tfnclex\n1:"
+
+#define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
+
+// a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
+#define X87_BINARY(name, insn)                                                          \
+    extended name(extended a, extended b, unsigned& st) {                               \
+        extended r{};                                                                   \
+        std::uint16_t sw;                                                               \
+        asm volatile("fldt %2\n\t"                                                      \
+                     "fldt %3\n\t" insn " %%st(1), %%st\n\t"                            \
+                     "fstpt %0\n\t"                                                     \
+                     "fstp %%st(0)\n\t"                                                 \
+                     "fnstsw %1\n\t" X87_CLEAR                                                           \
+                     : "=m"(r), "=a"(sw)                                                \
+                     : "m"(b), "m"(a)                                                   \
+                     : "cc", X87_CLOBBERS);                                                   \
+        st |= sw & reported;                                                                \
+        return r;                                                                       \
+    }
+
+X87_BINARY(x87_add, "fadd")
+X87_BINARY(x87_subtract, "fsub")
+X87_BINARY(x87_multiply, "fmul")
+X87_BINARY(x87_divide, "fdiv")
+#undef X87_BINARY
+
+double x87_store(extended a, unsigned& st) {
+    double d;
+    std::uint16_t sw;
+    asm volatile("fldt %2\n\t"
+                 "fstpl %0\n\t"
+                 "fnstsw %1\n\t" X87_CLEAR
+                 : "=m"(d), "=a"(sw)
+                 : "m"(a)
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
+    return d;
+}
+
+int x87_compare(extended a, extended b, unsigned& st) {
+    std::uint16_t sw;
+    // FCOMPP compares st(0) = a with st(1) = b and signals invalid for any
+    // NaN, quiet ones included. C3 C2 C0: 000 greater, 001 less, 100 equal,
+    // 111 unordered.
+    asm volatile("fldt %1\n\t"
+                 "fldt %2\n\t"
+                 "fcompp\n\t"
+                 "fnstsw %0\n\t" X87_CLEAR
+                 : "=a"(sw)
+                 : "m"(b), "m"(a)
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
+    bool c0 = sw & 0x0100, c2 = sw & 0x0400, c3 = sw & 0x4000;
+    if (c2) return 2;
+    if (c3) return 0;
+    return c0 ? -1 : 1;
+}
+
+// For FYL2X, FPATAN and FSCALE: st(1) = the second operand, st(0) = the first.
+extended x87_fyl2x(extended x, extended y, unsigned& st) {
+    extended r{};
+    std::uint16_t sw;
+    asm volatile("fldt %2\n\t"
+                 "fldt %3\n\t"
+                 "fyl2x\n\t"
+                 "fstpt %0\n\t"
+                 "fnstsw %1\n\t" X87_CLEAR
+                 : "=m"(r), "=a"(sw)
+                 : "m"(y), "m"(x)
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
+    return r;
+}
+
+extended x87_fpatan(extended y, extended x, unsigned& st) {
+    extended r{};
+    std::uint16_t sw;
+    asm volatile("fldt %2\n\t"
+                 "fldt %3\n\t"
+                 "fpatan\n\t"
+                 "fstpt %0\n\t"
+                 "fnstsw %1\n\t" X87_CLEAR
+                 : "=m"(r), "=a"(sw)
+                 : "m"(y), "m"(x)
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
+    return r;
+}
+
+extended x87_fscale(extended x, extended n, unsigned& st) {
+    extended r{};
+    std::uint16_t sw;
+    asm volatile("fldt %2\n\t"
+                 "fldt %3\n\t"
+                 "fscale\n\t"
+                 "fstpt %0\n\t"
+                 "fstp %%st(0)\n\t"
+                 "fnstsw %1\n\t" X87_CLEAR
+                 : "=m"(r), "=a"(sw)
+                 : "m"(n), "m"(x)
+                 : "cc", X87_CLOBBERS);
+    st |= sw & reported;
+    return r;
+}
+
+#define X87_UNARY(name, insn)                                                           \
+    extended name(extended x, unsigned& st) {                                           \
+        extended r{};                                                                   \
+        std::uint16_t sw;                                                               \
+        asm volatile("fldt %2\n\t" insn "\n\t"                                          \
+                     "fstpt %0\n\t"                                                     \
+                     "fnstsw %1\n\t" X87_CLEAR                                                           \
+                     : "=m"(r), "=a"(sw)                                                \
+                     : "m"(x)                                                           \
+                     : "cc", X87_CLOBBERS);                                                   \
+        st |= sw & reported;                                                                \
+        return r;                                                                       \
+    }
+X87_UNARY(x87_f2xm1, "f2xm1")
+X87_UNARY(x87_frndint, "frndint")
+#undef X87_UNARY
+
+// Empty registers, no pending exceptions, the run's control word. The
+// control word found at the first reset is given back at the end of run.
+void x87_reset() {
+    if (!control_saved) {
+        asm volatile("fnstcw %0" : "=m"(control_found));
+        control_saved = true;
+    }
+    asm volatile("fninit\n\tfldcw %0" : : "m"(unit_control) : "cc", X87_CLOBBERS);
+}
+
+void x87_shut_down() {
+    if (!control_saved) return;
+    asm volatile("fninit\n\tfldcw %0" : : "m"(control_found) : "cc", X87_CLOBBERS);
+    control_saved = false;
+}
+
+}  // namespace
+
+const backend x87_backend = {
+    "x87",      x87_add,   x87_subtract, x87_multiply, x87_divide,  x87_store, x87_compare,
+    x87_fyl2x,  x87_f2xm1, x87_fpatan,   x87_fscale,   x87_frndint, x87_reset, x87_shut_down,
+};
+
+}  // namespace arith

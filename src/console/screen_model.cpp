@@ -1,0 +1,223 @@
+// The screen model and the terminal bytes that show it. The terminal's own
+// cursor is tracked beside the model's so that a change writes only what it
+// needs: plain text when the terminal already stands where the model does.
+#include "console/screen_model.h"
+
+#include <algorithm>
+
+#include "console/cp437_glyphs.h"
+
+namespace {
+
+// DECSCUSR styles. The PC's hardware cursor blinks.
+constexpr int style_blinking_block = 1;
+constexpr int style_blinking_underline = 3;
+
+void append_number(std::string& out, int n) {
+    char digits[12];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    while (count > 0) out += digits[--count];
+}
+
+// Puts the terminal's cursor at (row, column), column 1..W, by the shortest
+// of the usual moves.
+void move_terminal(screen_model& m, int row, int column, std::string& out) {
+    if (m.term_row == row && m.term_column == column) return;
+    if (m.term_row == row && m.term_column >= 1 && m.term_column <= m.width) {
+        // Within the row; from the pending wrap a terminal's backspace and
+        // carriage return are less uniform, so those go by column number.
+        if (column == 1) {
+            out += '\r';
+        } else if (column == m.term_column - 1) {
+            out += '\b';
+        } else {
+            out += "\x1b[";
+            append_number(out, column);
+            out += 'G';
+        }
+    } else {
+        out += "\x1b[";
+        append_number(out, row);
+        if (column != 1) {
+            out += ';';
+            append_number(out, column);
+        }
+        out += 'H';
+    }
+    m.term_row = row;
+    m.term_column = column;
+}
+
+// The terminal's cursor to the model's. In the pending wrap the terminal is
+// left in its own pending wrap if it is there, else put on column W: the
+// cursor shows there either way, and the next glyph starts a new line first.
+void sync_cursor(screen_model& m, std::string& out) {
+    if (m.column > m.width) {
+        if (m.term_row == m.row && m.term_column == m.width + 1) return;
+        move_terminal(m, m.row, m.width, out);
+    } else {
+        move_terminal(m, m.row, m.column, out);
+    }
+}
+
+void set_style(screen_model& m, int style, std::string& out) {
+    if (m.term_cursor_style == style) return;
+    out += "\x1b[";
+    append_number(out, style);
+    out += " q";
+    m.term_cursor_style = style;
+}
+
+void show_cursor(screen_model& m, bool visible, std::string& out) {
+    if (m.term_cursor_visible == visible) return;
+    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    m.term_cursor_visible = visible;
+}
+
+}  // namespace
+
+screen_model screen_model_start(int width, int rows, int row, int column) {
+    screen_model m;
+    m.width = std::max(width, 1);
+    m.rows = std::max(rows, 2);
+    m.row = std::clamp(row, 1, m.rows);
+    m.column = std::clamp(column, 1, m.width);
+    if (m.row == m.rows) {
+        m.row = m.rows - 1;
+        m.initial_scroll_pending = true;
+    }
+    return m;
+}
+
+void screen_first_access(screen_model& m, std::string& out) {
+    if (m.touched) return;
+    m.touched = true;
+    show_cursor(m, false, out);
+    m.shape = cursor_shape::hidden;
+    // The scroll region keeps the bottom row still; setting it homes the
+    // cursor, so the position is set after it.
+    out += "\x1b[1;";
+    append_number(out, m.rows - 1);
+    out += 'r';
+    out += "\x1b[0;37;40m";  // attribute 07h: light grey on black
+    m.term_row = 0;
+    if (m.initial_scroll_pending) {
+        // The cursor was on the bottom row at start: the region scrolls once
+        // and output begins on the row above, in the same column.
+        move_terminal(m, m.rows - 1, m.column, out);
+        out += "\x1b"
+               "D";  // index: scrolls at the region's bottom, keeps the column
+        m.initial_scroll_pending = false;
+    } else {
+        move_terminal(m, m.row, m.column, out);
+    }
+}
+
+void screen_put_new_line(screen_model& m, std::string& out) {
+    int from = m.row;
+    m.column = 1;
+    if (m.row == m.rows) m.row = m.rows - 1;
+    bool scroll = m.row == m.rows - 1;
+    if (!scroll) ++m.row;
+
+    if (from < m.rows && m.term_row == from) {
+        // On a row of the region, carriage return and line feed do exactly
+        // this, scrolling the region at its bottom.
+        out += "\r\n";
+    } else if (scroll) {
+        move_terminal(m, m.rows - 1, 1, out);
+        out += "\x1b"
+               "D";
+    } else {
+        move_terminal(m, m.row, 1, out);
+    }
+    m.term_row = m.row;
+    m.term_column = 1;
+}
+
+void screen_note_new_line(screen_model& m) {
+    m.column = 1;
+    if (m.row == m.rows) m.row = m.rows - 1;
+    if (m.row < m.rows - 1) ++m.row;
+    m.term_row = 0;
+}
+
+void screen_put_glyphs(screen_model& m, std::string_view glyphs, std::string& out) {
+    for (char ch : glyphs) {
+        auto c = static_cast<unsigned char>(ch);
+        if (m.column > m.width) screen_put_new_line(m, out);
+        if (m.term_row != m.row || m.term_column != m.column) move_terminal(m, m.row, m.column, out);
+        if (c >= 32 && c < 127)
+            out += static_cast<char>(c);
+        else
+            out += cp437_glyph_utf8[c];
+        ++m.column;
+        ++m.term_column;
+    }
+}
+
+void screen_move_cursor(screen_model& m, int row, int column, std::string& out) {
+    m.row = std::clamp(row, 1, m.rows);
+    m.column = std::clamp(column, 1, m.width + 1);
+    // At once, not at the next glyph: the run-time frame writes at the
+    // terminal's cursor ("*Break*" after the entered text).
+    sync_cursor(m, out);
+}
+
+void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
+    m.shape = shape;
+    switch (shape) {
+    case cursor_shape::hidden:
+        show_cursor(m, false, out);
+        return;
+    case cursor_shape::overwrite:
+        sync_cursor(m, out);
+        set_style(m, style_blinking_underline, out);
+        break;
+    case cursor_shape::insert:
+        sync_cursor(m, out);
+        set_style(m, style_blinking_block, out);
+        break;
+    case cursor_shape::start:
+        sync_cursor(m, out);
+        set_style(m, 0, out);
+        break;
+    }
+    show_cursor(m, true, out);
+}
+
+void screen_put_label_row(screen_model& m, std::string_view labels, std::string& out) {
+    int row = m.row, column = m.column;
+    m.label_row_shown = !labels.empty();
+    if (labels.empty()) {
+        move_terminal(m, m.rows, 1, out);
+        out += "\x1b[2K";  // erases in the current colours: 07h
+    } else {
+        std::string row_text(labels.substr(0, static_cast<std::size_t>(m.width)));
+        row_text.resize(static_cast<std::size_t>(m.width), ' ');
+        m.row = m.rows;
+        m.column = 1;
+        screen_put_glyphs(m, row_text, out);
+    }
+    screen_move_cursor(m, row, column, out);
+}
+
+void screen_restore_bytes(const screen_model& m, std::string& out) {
+    if (!m.touched) return;
+    // Save and restore the cursor around the region reset, which homes it:
+    // the cursor stays where the run left it, whoever wrote last.
+    out += "\x1b"
+           "7";
+    if (m.label_row_shown) {
+        out += "\x1b[";
+        append_number(out, m.rows);
+        out += "H\x1b[0m\x1b[2K";
+    }
+    out += "\x1b[r\x1b"
+           "8\x1b[0m\x1b[?25h";
+    if (m.term_cursor_style != 0) out += "\x1b[0 q";
+}

@@ -1,0 +1,215 @@
+// The Linux side of the screen and keyboard: termios, TIOCGWINSZ, the
+// cursor-position report, and writes that survive EINTR and short writes.
+#include "host/terminal.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "host/tty_input.h"
+
+namespace {
+
+int screen_fd = -1;
+bool screen_fd_opened = false;  // our own descriptor of the controlling terminal
+int keyboard_fd = -1;
+termios keyboard_found{};
+volatile std::sig_atomic_t keyboard_raw = 0;
+
+// Two buffers so that a signal handler always sees a whole one.
+constexpr std::size_t restore_capacity = 64;
+char restore_buffers[2][restore_capacity];
+std::size_t restore_lengths[2] = {0, 0};
+volatile std::sig_atomic_t restore_current = 0;
+volatile std::sig_atomic_t restored = 0;
+
+// A terminal that answers at all answers at once; the wait only bounds
+// the start-up delay on one that never does.
+constexpr int cursor_answer_ms = 200;
+
+void write_all(int fd, const char* p, std::size_t count) {
+    while (count > 0) {
+        ssize_t n = ::write(fd, p, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd w{fd, POLLOUT, 0};
+            ::poll(&w, 1, 100);
+            continue;
+        }
+        if (n <= 0) return;
+        p += n;
+        count -= static_cast<std::size_t>(n);
+    }
+}
+
+void make_raw(termios& t) {
+    t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+    // Output goes as written: line ends are written as CR LF where meant.
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+}
+
+long now_ms() {
+    timespec ts;
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Finds ESC [ row ; column R in bytes; the index of its ESC and its length.
+bool find_cursor_report(const unsigned char* b, std::size_t n, std::size_t& at, std::size_t& length, int& row,
+                        int& column) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (b[i] != 0x1b || b[i + 1] != '[') continue;
+        std::size_t j = i + 2;
+        int values[2] = {0, 0};
+        int digits[2] = {0, 0};
+        int k = 0;
+        for (; j < n; ++j) {
+            unsigned char c = b[j];
+            if (c >= '0' && c <= '9' && digits[k] < 5) {
+                values[k] = values[k] * 10 + (c - '0');
+                ++digits[k];
+            } else if (c == ';' && k == 0 && digits[0] > 0) {
+                k = 1;
+            } else {
+                break;
+            }
+        }
+        if (j < n && b[j] == 'R' && k == 1 && digits[1] > 0) {
+            at = i;
+            length = j + 1 - i;
+            row = values[0];
+            column = values[1];
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool terminal_open(bool output_redirected, bool input_redirected) {
+    if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) {
+        termios raw = keyboard_found;
+        make_raw(raw);
+        if (::tcsetattr(0, TCSANOW, &raw) == 0) {
+            keyboard_fd = 0;
+            keyboard_raw = 1;
+        }
+        tty_input_open(0);
+    }
+    if (!output_redirected) {
+        screen_fd = 1;
+    } else if (!input_redirected) {
+        screen_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        screen_fd_opened = screen_fd >= 0;
+    }
+    return screen_fd >= 0;
+}
+
+bool terminal_size(int& columns, int& rows) {
+    winsize size{};
+    if (screen_fd < 0 || ::ioctl(screen_fd, TIOCGWINSZ, &size) != 0) return false;
+    if (size.ws_col == 0 || size.ws_row == 0) return false;
+    columns = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+bool terminal_cursor_position(int& row, int& column) {
+    if (screen_fd < 0) return false;
+    // Keys are read from standard input; when that is not the terminal, the
+    // answer is read from the controlling terminal, briefly without echo so
+    // that it does not show.
+    int answer_fd = keyboard_fd;
+    termios found{};
+    if (answer_fd < 0) {
+        answer_fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (answer_fd < 0) return false;
+        if (::tcgetattr(answer_fd, &found) != 0) {
+            ::close(answer_fd);
+            return false;
+        }
+        termios quiet = found;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+        quiet.c_cc[VMIN] = 0;
+        quiet.c_cc[VTIME] = 0;
+        ::tcsetattr(answer_fd, TCSANOW, &quiet);
+    }
+
+    write_all(screen_fd, "\x1b[6n", 4);
+    unsigned char got[256];
+    std::size_t count = 0;
+    std::size_t at = 0, length = 0;
+    bool answered = false;
+    long deadline = now_ms() + cursor_answer_ms;
+    while (!answered && count < sizeof got) {
+        long left = deadline - now_ms();
+        if (left <= 0) break;
+        int byte;
+        if (answer_fd == keyboard_fd) {
+            byte = tty_input_read(static_cast<int>(left));
+        } else {
+            pollfd r{answer_fd, POLLIN, 0};
+            byte = -1;
+            if (::poll(&r, 1, static_cast<int>(left)) > 0) {
+                unsigned char b;
+                if (::read(answer_fd, &b, 1) == 1) byte = b;
+            }
+        }
+        if (byte == -1) continue;  // time-out or nothing yet: the loop checks the deadline
+        if (byte < 0) break;       // a signal waits, or the input ended
+        got[count++] = static_cast<unsigned char>(byte);
+        answered = find_cursor_report(got, count, at, length, row, column);
+    }
+
+    if (answer_fd == keyboard_fd) {
+        // Type-ahead around the answer goes back for line entry, in order.
+        unsigned char rest[sizeof got];
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            if (!answered || i < at || i >= at + length) rest[kept++] = got[i];
+        if (kept > 0) tty_input_unread(rest, kept);
+    } else {
+        ::tcsetattr(answer_fd, TCSANOW, &found);
+        ::close(answer_fd);
+    }
+    return answered && row > 0 && column > 0;
+}
+
+void terminal_write(const char* bytes, std::size_t count) {
+    if (screen_fd >= 0) write_all(screen_fd, bytes, count);
+}
+
+void terminal_set_restore_bytes(const char* bytes, std::size_t count) {
+    int next = 1 - restore_current;
+    if (count > restore_capacity) count = restore_capacity;
+    std::memcpy(restore_buffers[next], bytes, count);
+    restore_lengths[next] = count;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    restore_current = next;
+}
+
+void terminal_restore_now() {
+    if (restored) return;
+    restored = 1;
+    int saved_errno = errno;  // a signal handler must leave it as it was
+    int current = restore_current;
+    if (screen_fd >= 0 && restore_lengths[current] > 0)
+        write_all(screen_fd, restore_buffers[current], restore_lengths[current]);
+    // TCSADRAIN: the restore bytes reach the terminal under the settings
+    // they were written with; keys typed ahead stay for the shell.
+    if (keyboard_raw) ::tcsetattr(keyboard_fd, TCSADRAIN, &keyboard_found);
+    if (screen_fd_opened) ::close(screen_fd);
+    screen_fd = -1;
+    errno = saved_errno;
+}

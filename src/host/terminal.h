@@ -1,0 +1,31 @@
+// The terminal the program runs on: raw mode for the keyboard, the size and
+// cursor position of the screen, and writing the screen's bytes. Holds no
+// policy: console output decides what to write.
+#pragma once
+#include <cstddef>
+
+// Opens the terminals for the run. Keys: standard input, put into raw mode
+// (no echo, no line editing, no signals from Ctrl-C or Ctrl-Z, no flow
+// control), unless input is redirected. Screen: standard output when it is
+// a terminal, else the controlling terminal when keys come from a terminal,
+// else none. Whether there is a screen.
+bool terminal_open(bool output_redirected, bool input_redirected);
+
+// Columns and rows of the screen; false when it does not say.
+bool terminal_size(int& columns, int& rows);
+
+// Asks the screen where its cursor is (1-based), waiting a short while for
+// the answer. Keys typed before the answer stay queued for line entry.
+// False when there is no answer in time.
+bool terminal_cursor_position(int& row, int& column);
+
+// Writes bytes to the screen, all of them or until the terminal fails.
+void terminal_write(const char* bytes, std::size_t count);
+
+// The bytes that put the screen back, for terminal_restore_now; copied.
+void terminal_set_restore_bytes(const char* bytes, std::size_t count);
+
+// Puts the terminal back as found: writes the restore bytes and restores
+// the keyboard's terminal settings. Async-signal-safe, and does its work
+// only once, so a signal after the normal end does nothing more.
+void terminal_restore_now();

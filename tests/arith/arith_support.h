@@ -1,0 +1,72 @@
+// Helpers of the arithmetic tests: run an operation with the error trap set,
+// so that a raised run-time error comes back as a value, and the back ends
+// to run each table on.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arith/arith.h"
+#include "arith/backend.h"
+#include "runtime/errors.h"
+
+namespace arith_test {
+
+struct raised {
+    std::uint16_t number;
+};
+
+[[noreturn]] inline void throw_raised(std::uint16_t number) {
+    clear_error_trap();
+    throw raised{number};
+}
+
+// The run-time error that `body` raises, or 0 when it completes.
+template <class Body>
+std::uint16_t error_of(Body&& body) {
+    set_error_trap(throw_raised);
+    try {
+        body();
+    } catch (const raised& r) {
+        arith::reset();  // as every raise does before its report
+        return r.number;
+    }
+    clear_error_trap();
+    return 0;
+}
+
+inline std::vector<const arith::backend*> all_backends() {
+    std::vector<const arith::backend*> list{&arith::software_backend};
+#if MERIDOLT_X87
+    list.push_back(&arith::x87_backend);
+#endif
+    return list;
+}
+
+inline const arith::backend& default_backend() {
+#if MERIDOLT_X87
+    return arith::x87_backend;
+#else
+    return arith::software_backend;
+#endif
+}
+
+inline std::string backend_name(const arith::backend* b) { return b->name; }
+
+inline extended ext(std::uint16_t sign_exponent, std::uint64_t significand) { return {significand, sign_exponent}; }
+
+// Distance in units of the last place between two Extended values of the
+// same sign (normal or denormal), by their position on the number line.
+inline unsigned __int128 ulp_distance(extended a, extended b) {
+    auto position = [](extended x) {
+        unsigned e = ext_biased_exponent(x);
+        unsigned __int128 p = e == 0 ? x.significand
+                                     : (static_cast<unsigned __int128>(e) << 63) + (x.significand & ~(std::uint64_t{1} << 63));
+        return p;
+    };
+    unsigned __int128 pa = position(a), pb = position(b);
+    if (ext_is_negative(a) != ext_is_negative(b)) return pa + pb;
+    return pa > pb ? pa - pb : pb - pa;
+}
+
+}  // namespace arith_test

@@ -1,0 +1,120 @@
+// The console device's routing and column: the screen model's column on the
+// screen, the stream column on redirected output, and how the print
+// statement's fit check meets them.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/print_statement.h"
+#include "runtime/run_state.h"
+
+namespace {
+
+// Standard output into a temporary file for the length of a test.
+struct captured_stdout {
+    int saved = ::dup(1);
+    std::FILE* file = std::tmpfile();
+    captured_stdout() { ::dup2(::fileno(file), 1); }
+    std::string text() {
+        std::string s;
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) s += static_cast<char>(c);
+        return s;
+    }
+    ~captured_stdout() {
+        ::dup2(saved, 1);
+        ::close(saved);
+        std::fclose(file);
+    }
+};
+
+// A run with no terminal at all (both streams redirected); then, for the
+// screen cases, the device is told output is the screen: the model runs and
+// its bytes go nowhere.
+void start_run(bool screen) {
+    input_redirected = true;
+    output_redirected = true;
+    record_display_state();
+    output_redirected = !screen;
+}
+
+TEST(ConsoleScreen, ColumnIsZeroAtALineStartAndWInThePendingWrap) {
+    start_run(true);
+    EXPECT_EQ(console_width(), 80);
+    console_write_text("abc");
+    console_end_line();
+    EXPECT_EQ(console_column(), 0);
+    console_write_text(std::string(80, 'x'));
+    EXPECT_EQ(console_column(), 80);
+    console_write_char('y');
+    EXPECT_EQ(console_column(), 1);
+}
+
+TEST(ConsoleScreen, FitCheckLetsATextEndAtColumnWAndTheNextItemStartsANewLine) {
+    start_run(true);
+    console_write_text(std::string(70, '-'));
+    print_text("0123456789", item_ending::stay_on_line);
+    EXPECT_EQ(console_column(), 80);
+    print_text("z", item_ending::stay_on_line);
+    EXPECT_EQ(console_column(), 1);
+}
+
+TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
+    start_run(false);
+    captured_stdout out;
+    console_write_text(std::string(70, '-'));
+    print_double(-0.1047197551196598, item_ending::stay_on_line);  // "-.1047197551196598 ": 19 characters
+    std::string text = out.text();
+    ASSERT_EQ(text.substr(0, 72), std::string(70, '-') + "\r\n");
+    EXPECT_EQ(console_column(), static_cast<int>(text.size() - 72));
+    EXPECT_EQ(text[72], '-');
+}
+
+TEST(ConsoleScreen, NotedLineEndsStartTheRecordAtColumnOne) {
+    start_run(true);
+    console_write_text("Overflow");
+    console_note_line_end();
+    EXPECT_EQ(console_column(), 0);
+}
+
+TEST(ConsoleRedirected, BytesGoOutAsWrittenWithCrLfForEitherLineEnd) {
+    start_run(false);
+    captured_stdout out;
+    console_write_text("The arccosine( .5 )= 1.047197551196598 ");
+    console_end_line();
+    console_write_char(10);
+    console_write_char('a');
+    EXPECT_EQ(console_column(), 1);
+    EXPECT_EQ(out.text(), "The arccosine( .5 )= 1.047197551196598 \r\n\r\na");
+}
+
+TEST(ConsoleRedirected, ALineLongerThanWIsNotBrokenAndTheStreamColumnCountsOn) {
+    start_run(false);
+    captured_stdout out;
+    std::string line(100, 'q');
+    console_write_text(line);
+    EXPECT_EQ(console_column(), 100);
+    // The fit check still ends such a line before any further item, even an
+    // empty one.
+    print_text("", item_ending::stay_on_line);
+    EXPECT_EQ(out.text(), line + "\r\n");
+    EXPECT_EQ(console_column(), 0);
+    EXPECT_EQ(console_width(), 80);
+}
+
+TEST(ConsoleRedirected, BothEndsOfLineWithRedirectedInputWriteOnlyToTheStream) {
+    start_run(false);
+    captured_stdout out;
+    console_write_text("Input x? 1");
+    console_end_line_both();
+    console_note_line_end();
+    EXPECT_EQ(console_column(), 0);
+    EXPECT_EQ(out.text(), "Input x? 1\r\n");
+    restore_display_state();
+    EXPECT_EQ(out.text(), "Input x? 1\r\n");
+}
+
+}  // namespace

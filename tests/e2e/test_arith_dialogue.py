@@ -1,0 +1,96 @@
+"""The dialogue's arithmetic end to end, on the x87 unit and in software:
+large x, the overflow of the store of A, and the NO87 setting."""
+import os
+import subprocess
+import unittest
+
+BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+HAS_X87 = os.environ.get("MERIDOLT_X87", "1") == "1"
+
+TITLE = b"Calculate the arccosine(x)\r\n"
+PROMPT = b"Input x? "
+TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
+
+# (name, extra environment) of each way to evaluate; NO87 chooses software.
+EVALUATIONS = [("default", {}), ("software", {"NO87": ""})]
+
+
+def run(stdin: bytes, env_extra=None):
+    env = {k: v for k, v in os.environ.items() if k != "NO87"}
+    env.update(env_extra or {})
+    p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       env=env, timeout=30)
+    return p.returncode, p.stdout
+
+
+def result_line(out: bytes) -> bytes:
+    # The line after the echoed entry.
+    return out.split(b"\r\n")[2]
+
+
+class LargeX(unittest.TestCase):
+    def test_large_x_on_both_evaluations(self):
+        cases = [
+            # 1e400 exists only as an Extended intermediate.
+            (b"1e200", b", 461.2101657793691 )"),
+            (b"8e307", b", 709.6662122714118 )"),
+        ]
+        for name, env in EVALUATIONS:
+            for typed, ending in cases:
+                with self.subTest(evaluation=name, x=typed):
+                    status, out = run(typed + b"\r\n", env)
+                    self.assertEqual(status, 0)
+                    self.assertTrue(out.startswith(TITLE + PROMPT + typed + b"\r\n"), out)
+                    self.assertTrue(result_line(out).startswith(b"The arccosine("), out)
+                    self.assertTrue(result_line(out).endswith(ending), out)
+                    self.assertTrue(out.endswith(TAIL), out)
+
+    def test_store_of_a_overflows_from_2_to_the_1023(self):
+        for name, env in EVALUATIONS:
+            for typed in (b"1e308", b"8.98846567431158e307"):
+                with self.subTest(evaluation=name, x=typed):
+                    status, out = run(typed + b"\r\n", env)
+                    head = TITLE + PROMPT + typed + b"\r\n" + b"\r\nOverflow in module MERIDOLT at address "
+                    self.assertTrue(out.startswith(head), out)
+                    self.assertNotIn(b"The arccosine(", out)
+                    self.assertEqual(status, 0)
+
+
+class No87(unittest.TestCase):
+    def test_value_after_blanks_is_the_first_output(self):
+        status, out = run(b"0.5\r\n", {"NO87": "  abc"})
+        self.assertTrue(out.startswith(b"abc\r\n" + TITLE), out)
+        self.assertEqual(status, 0)
+
+    def test_empty_or_blank_value_writes_nothing(self):
+        for value in ("", "   "):
+            with self.subTest(value=repr(value)):
+                status, out = run(b"0.5\r\n", {"NO87": value})
+                self.assertTrue(out.startswith(TITLE), out)
+                self.assertEqual(status, 0)
+
+    def test_only_the_exact_name_counts(self):
+        for name in ("no87", "NO87X", "XNO87"):
+            with self.subTest(name=name):
+                _, out = run(b"0.5\r\n", {name: "abc"})
+                self.assertTrue(out.startswith(TITLE), out)
+
+    def test_no87_evaluates_in_software(self):
+        # x where the two back ends' free last bits of pow and atan round a
+        # Double differently: with the unit present, NO87 must change a line.
+        xs = [b"-0.19597275399497482", b"-12.040859708560696", b"-12.280207193013759",
+              b"-13.136300599677497", b"-14.385081043422606", b"-15.680073172591602",
+              b"-1.3312850498581281e98", b"-4.0305177647450806e211"]
+        differing = 0
+        for typed in xs:
+            _, hardware = run(typed + b"\r\n")
+            _, software = run(typed + b"\r\n", {"NO87": ""})
+            differing += hardware != software
+        if HAS_X87:
+            self.assertGreater(differing, 0)
+        else:
+            self.assertEqual(differing, 0)  # one back end only: NO87 changes nothing
+
+
+if __name__ == "__main__":
+    unittest.main()

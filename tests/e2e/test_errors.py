@@ -1,0 +1,133 @@
+"""Run-time error reports and the end of run that follows them: byte for byte
+with redirected input and output, and the key wait in a pseudo-terminal."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+
+TITLE = b"Calculate the arccosine(x)\r\n"
+PROMPT = b"Input x? "
+OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
+HIT_ANY_KEY = b"Hit any key to return to system"
+
+
+def clean_env():
+    return {k: v for k, v in os.environ.items() if k != "NO87"}
+
+
+def run(stdin, stdout=subprocess.PIPE):
+    """stdin: bytes, or an open file object to use as standard input."""
+    kwargs = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    p = subprocess.run([BIN], stdout=stdout, stderr=subprocess.PIPE, env=clean_env(), timeout=30, **kwargs)
+    return p.returncode, p.stdout, p.stderr
+
+
+class RedirectedReports(unittest.TestCase):
+    def test_overflow_report_byte_for_byte_without_key_wait(self):
+        for software in (False, True):
+            with self.subTest(software=software):
+                env = clean_env()
+                if software:
+                    env["NO87"] = ""
+                p = subprocess.run([BIN], input=b"1e308\r\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                   env=env, timeout=30)
+                self.assertEqual(p.stdout, TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
+                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.stderr, b"")
+
+    def test_report_goes_into_a_file_that_holds_standard_output(self):
+        with tempfile.TemporaryFile() as out:
+            status, _, _ = run(b"1e308\r\n", stdout=out)
+            out.seek(0)
+            self.assertEqual(out.read(), TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
+        self.assertEqual(status, 0)
+
+    def test_input_ending_before_the_carriage_return_is_error_62(self):
+        for typed in (b"", b"0.5", b"0.5\n"):
+            with self.subTest(typed=typed):
+                status, out, _ = run(typed)
+                self.assertTrue(out.startswith(TITLE + PROMPT), out)
+                head, _, address = out.rpartition(b"Input past end of file in module MERIDOLT at address ")
+                self.assertTrue(head.endswith(b"\r\n"), out)
+                self.assertRegex(address, rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
+                self.assertNotIn(HIT_ANY_KEY, out)
+                self.assertEqual(status, 0)
+
+    def test_input_ending_during_the_final_key_wait_ends_silently(self):
+        status, out, _ = run(b"0.5\r")
+        self.assertTrue(out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), out)
+        self.assertEqual(status, 0)
+
+    def test_unreadable_standard_input_is_a_device_error(self):
+        # Standard input open for writing only: the read fails (EBADF).
+        with tempfile.NamedTemporaryFile() as f:
+            with open(f.name, "wb") as write_only:
+                status, out, _ = run(write_only)
+        self.assertTrue(out.startswith(TITLE + PROMPT + b"\r\nDevice I/O error in module MERIDOLT at address "), out)
+        self.assertEqual(status, 0)
+
+    def test_directory_as_standard_input_is_a_device_error(self):
+        fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
+        try:
+            status, out, _ = run(fd)
+        finally:
+            os.close(fd)
+        self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", out)
+        self.assertEqual(status, 0)
+
+
+def harness():
+    try:
+        import pty_harness
+        return pty_harness
+    except ImportError:
+        return None
+
+
+@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
+class KeyWaitOnTheTerminal(unittest.TestCase):
+    def test_report_then_key_wait_discarding_keys_typed_before_it(self):
+        h = harness()
+        s = h.Session(env={"NO87": None})
+        try:
+            s.wait_for("Input x?")
+            # The Enter and a key typed at once: the key is typed before the
+            # prompt and must not end the wait.
+            s.send(b"1e308\rq")
+            s.wait_for("Hit any key to return to system")
+            lines = s.lines()
+            i = next(n for n, line in enumerate(lines) if line.startswith("Overflow in module MERIDOLT at address "))
+            self.assertRegex(lines[i].rstrip(), r"^Overflow in module MERIDOLT at address [0-9A-F]{4}:[0-9A-F]{4}$")
+            self.assertEqual(lines[i + 1].strip(), "")
+            self.assertEqual(lines[i + 2].rstrip(), "Hit any key to return to system")
+            self.assertEqual(lines[i - 1].rstrip(), "Input x? 1e308")
+            # Still waiting: the early key was discarded.
+            with self.assertRaises(Exception):
+                s.wait_exit(timeout=1.5)
+            s.send(b"x")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(s.termios(), s.initial_termios)
+        finally:
+            s.close()
+
+    def test_ordinary_run_shows_no_key_prompt_of_the_end(self):
+        h = harness()
+        s = h.Session(env={"NO87": None})
+        try:
+            s.wait_for("Input x?")
+            s.send(b"0.5\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            s.send(b" ")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertNotIn("Hit any key", "\n".join(s.lines()))
+        finally:
+            s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

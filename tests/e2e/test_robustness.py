@@ -1,0 +1,108 @@
+"""Standard handles that fail or vanish, and a terminal that never answers:
+the run neither crashes nor hangs, and ends with status 0."""
+import os
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+
+
+def clean_env():
+    return {k: v for k, v in os.environ.items() if k != "NO87"}
+
+
+class FailingHandles(unittest.TestCase):
+    def test_output_to_a_full_disk_is_lost_without_notice(self):
+        for typed in (b"0.5\r\n", b"1e308\r\n", b"abc\r\n2\r\n"):
+            with self.subTest(typed=typed):
+                with open("/dev/full", "wb") as full:
+                    p = subprocess.run([BIN], input=typed, stdout=full, stderr=subprocess.PIPE,
+                                       env=clean_env(), timeout=30)
+                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.stderr, b"")
+
+    def test_output_to_a_pipe_whose_reader_has_gone(self):
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        try:
+            p = subprocess.run([BIN], input=b"2\r\n\r\n", stdout=write_end, stderr=subprocess.PIPE,
+                               env=clean_env(), timeout=30)
+        finally:
+            os.close(write_end)
+        # Not killed by SIGPIPE, and the dialogue ran to its end.
+        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.stderr, b"")
+
+    def test_closed_standard_output(self):
+        # Whatever the run opens must not take the number of the closed
+        # handle: the report of a read failure would go into it.
+        for typed in (b"0.5\r\n", b"1e308\r\n"):
+            with self.subTest(typed=typed):
+                p = subprocess.run([BIN], input=typed, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
+                                   preexec_fn=lambda: os.close(1))
+                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.stderr, b"")
+
+    def test_closed_standard_input_is_a_device_error(self):
+        p = subprocess.run([BIN], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
+                           preexec_fn=lambda: os.close(0))
+        self.assertEqual(p.returncode, 0)
+        self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
+
+    def test_input_from_dev_null_reports_input_past_end(self):
+        with open("/dev/null", "rb") as null:
+            p = subprocess.run([BIN], stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               env=clean_env(), timeout=30)
+        self.assertEqual(p.returncode, 0)
+        self.assertIn(b"\r\nInput past end of file in module MERIDOLT at address ", p.stdout)
+        self.assertNotIn(b"Hit any key", p.stdout)
+
+    def test_non_blocking_output_pipe_loses_nothing(self):
+        # A descriptor left non-blocking by the parent, with a slow reader.
+        read_end, write_end = os.pipe()
+        os.set_blocking(write_end, False)
+        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL,
+                                env=clean_env())
+        os.close(write_end)
+        proc.stdin.write(b"-3\r\n\r\n")
+        proc.stdin.close()
+        out = b""
+        while True:
+            chunk = os.read(read_end, 7)
+            if not chunk:
+                break
+            out += chunk
+        os.close(read_end)
+        self.assertEqual(proc.wait(timeout=30), 0)
+        self.assertTrue(out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), out)
+        self.assertIn(b"The arccosine(-3 )=", out)
+
+
+def harness():
+    try:
+        import pty_harness
+        return pty_harness
+    except ImportError:
+        return None
+
+
+@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
+class SilentTerminal(unittest.TestCase):
+    def test_terminal_that_never_answers_the_position_query(self):
+        s = harness().Session(env={"NO87": None}, answer_cpr=False)
+        try:
+            s.wait_for("Input x?", timeout=30)
+            s.send(b"0.5\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE", timeout=30)
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(timeout=30), 0)
+            self.assertEqual(s.termios(), s.initial_termios)
+        finally:
+            s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

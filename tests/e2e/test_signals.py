@@ -1,0 +1,223 @@
+"""Signals from outside: SIGTERM, SIGHUP and SIGQUIT end the run with status
+128 + n and the terminal put back; SIGINT is the break while x is typed and
+is dropped during the final key wait; SIGPIPE never ends the run; a crash
+signal puts the terminal back before the process dies of it."""
+import os
+import re
+import resource
+import select
+import signal
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+# The crash test must leave no core file behind.
+resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+PROMPT = b"Input x? "
+
+
+def clean_env():
+    return {k: v for k, v in os.environ.items() if k != "NO87"}
+
+
+def default_signals():
+    # Whatever the test runner ignores, the program starts with the defaults.
+    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE):
+        signal.signal(s, signal.SIG_DFL)
+
+
+class Redirected:
+    """The program with standard input and output on pipes that stay open."""
+
+    def __init__(self):
+        self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=clean_env(), preexec_fn=default_signals)
+        self.out = b""
+
+    def wait_for(self, text, timeout=15):
+        deadline = time.monotonic() + timeout
+        while text not in self.out:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no %r in %r" % (text, self.out))
+            ready, _, _ = select.select([self.proc.stdout], [], [], left)
+            if ready:
+                chunk = os.read(self.proc.stdout.fileno(), 4096)
+                if not chunk:
+                    raise AssertionError("output ended before %r: %r" % (text, self.out))
+                self.out += chunk
+
+    def send(self, data):
+        self.proc.stdin.write(data)
+        self.proc.stdin.flush()
+
+    def finish(self, timeout=15):
+        status = self.proc.wait(timeout=timeout)
+        self.out += self.proc.stdout.read()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
+        return status
+
+
+class RedirectedSignals(unittest.TestCase):
+    def test_terminating_signals_end_with_128_plus_n(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                r = Redirected()
+                r.wait_for(PROMPT)
+                r.send(b"0.")
+                r.proc.send_signal(sig)
+                self.assertEqual(r.finish(), 128 + sig)
+                self.assertNotIn(b"The arccosine(", r.out)
+                self.assertNotIn(b"in module", r.out)
+
+    def test_terminating_signal_during_the_final_key_wait(self):
+        r = Redirected()
+        r.send(b"0.5\r")
+        r.wait_for(b"PRESS ANY KEY TO CONTINUE\r\n")
+        r.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(r.finish(), 128 + signal.SIGTERM)
+
+    def test_sigint_while_x_is_typed_is_the_break(self):
+        r = Redirected()
+        r.wait_for(PROMPT)
+        r.send(b"0.5")
+        r.proc.send_signal(signal.SIGINT)
+        self.assertEqual(r.finish(), 0)
+        self.assertTrue(r.out.endswith(b"*Break*"), r.out)
+        self.assertNotIn(b"The arccosine(", r.out)
+        self.assertNotIn(b"Hit any key", r.out)
+
+    def test_sigpipe_from_outside_does_not_end_the_run(self):
+        r = Redirected()
+        r.wait_for(PROMPT)
+        r.proc.send_signal(signal.SIGPIPE)
+        r.send(b"0.5\r\n")
+        self.assertEqual(r.finish(), 0)
+        self.assertIn(b"The arccosine(", r.out)
+        self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
+
+
+def harness():
+    try:
+        import pty_harness
+        return pty_harness
+    except ImportError:
+        return None
+
+
+def assert_terminal_put_back(test, s):
+    """termios as found, and the last word on cursor, scroll region and
+    attributes is the terminal's own default."""
+    test.assertEqual(s.termios(), s.initial_termios)
+    out = s.output()
+    hides, shows = out.rfind(b"\x1b[?25l"), out.rfind(b"\x1b[?25h")
+    test.assertTrue(hides < shows or hides == -1, "cursor left hidden")
+    regions = re.findall(rb"\x1b\[(\d*(?:;\d*)?)r", out)
+    if regions:
+        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows if hasattr(s, "rows") else b""), "scroll region kept")
+    sgrs = re.findall(rb"\x1b\[([0-9;]*)m", out)
+    if sgrs:
+        test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
+
+
+@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
+class TerminalSignals(unittest.TestCase):
+    def session(self):
+        return harness().Session(env={"NO87": None})
+
+    def test_terminating_signals_during_line_entry_put_the_terminal_back(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                s = self.session()
+                try:
+                    s.wait_for("Input x?")
+                    s.send(b"0.5")
+                    s.wait_for("Input x? 0.5")
+                    s.kill(sig)
+                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
+                    assert_terminal_put_back(self, s)
+                finally:
+                    s.close()
+
+    def test_terminating_signals_during_the_key_wait_put_the_terminal_back(self):
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sig.name):
+                s = self.session()
+                try:
+                    s.wait_for("Input x?")
+                    s.send(b"1e308\r")
+                    s.wait_for("Hit any key to return to system")
+                    s.kill(sig)
+                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
+                    assert_terminal_put_back(self, s)
+                finally:
+                    s.close()
+
+    def test_ctrl_c_while_x_is_typed(self):
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            s.send(b"0.5")
+            s.wait_for("Input x? 0.5")
+            s.send(b"\x03")
+            s.wait_for("Hit any key to return to system")
+            self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            assert_terminal_put_back(self, s)
+        finally:
+            s.close()
+
+    def test_sigint_from_outside_while_x_is_typed_then_dropped_in_the_key_wait(self):
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            s.send(b"12")
+            s.wait_for("Input x? 12")
+            s.kill(signal.SIGINT)
+            s.wait_for("Hit any key to return to system")
+            self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
+            s.kill(signal.SIGINT)  # dropped: the wait goes on
+            with self.assertRaises(AssertionError):
+                s.wait_exit(timeout=1.5)
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            assert_terminal_put_back(self, s)
+        finally:
+            s.close()
+
+    def test_sigint_during_the_dialogues_key_wait_is_dropped(self):
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            s.send(b"0.5\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            s.kill(signal.SIGINT)
+            with self.assertRaises(AssertionError):
+                s.wait_exit(timeout=1.5)
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertNotIn("*Break*", "\n".join(s.lines()))
+            assert_terminal_put_back(self, s)
+        finally:
+            s.close()
+
+    def test_crash_signal_puts_the_terminal_back_and_dies_of_it(self):
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            s.kill(signal.SIGSEGV)
+            status = s.wait_exit(timeout=15)
+            self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
+            self.assertEqual(s.termios(), s.initial_termios)
+        finally:
+            s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,14 @@
+// Runs an end of the run in a child process with standard output on a pipe,
+// so that a test sees the bytes written and the exit status it ends with.
+#pragma once
+#include <functional>
+#include <string>
+
+struct child_run {
+    int exit_status;  // -1 when the child did not exit normally
+    std::string output;
+};
+
+// fn runs with output_redirected and input_redirected set (so the end of
+// run never waits for a key) and is expected to end through run_exit.
+child_run run_in_child(const std::function<void()>& fn);

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/signals.h"
+
+namespace {
+
+bool wakeup_readable() {
+    pollfd fd{signal_wakeup_fd(), POLLIN, 0};
+    return ::poll(&fd, 1, 0) == 1 && (fd.revents & POLLIN);
+}
+
+// Runs the checks in a child, since a terminating signal stays noted for
+// the rest of the process. The child's exit status is the first check that
+// failed, or 0.
+int in_child(int (*checks)()) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(checks());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST(Signals, SigintWakesTheWaitAndIsTakenOnce) {
+    EXPECT_EQ(in_child([] {
+                  install_signal_handlers();
+                  if (signal_wakeup_fd() < 0) return 1;
+                  if (wakeup_readable() || take_break_signal()) return 2;
+                  ::raise(SIGINT);
+                  if (!wakeup_readable() || !break_signal_waiting()) return 3;
+                  if (!take_break_signal()) return 4;
+                  if (take_break_signal() || wakeup_readable()) return 5;  // taken, and the wake-up emptied
+                  if (terminating_signal() != 0) return 6;
+                  return 0;
+              }),
+              0);
+}
+
+TEST(Signals, TerminatingSignalStaysAndKeepsTheWaitAwake) {
+    EXPECT_EQ(in_child([] {
+                  install_signal_handlers();
+                  ::raise(SIGHUP);
+                  ::raise(SIGTERM);
+                  if (terminating_signal() != SIGHUP) return 1;  // the first one counts
+                  ::raise(SIGINT);
+                  if (!take_break_signal()) return 2;
+                  // Taking the break must not hide the terminating signal from a wait.
+                  if (!wakeup_readable() || terminating_signal() != SIGHUP) return 3;
+                  return 0;
+              }),
+              0);
+}
+
+TEST(Signals, SigpipeIsIgnoredAndRemovalPutsTheDispositionsBack) {
+    EXPECT_EQ(in_child([] {
+                  ::signal(SIGTERM, SIG_IGN);
+                  install_signal_handlers();
+                  ::raise(SIGPIPE);  // would end the process if not ignored
+                  struct sigaction now {};
+                  ::sigaction(SIGTERM, nullptr, &now);
+                  if (now.sa_handler == SIG_IGN) return 1;
+                  remove_signal_handlers();
+                  ::sigaction(SIGTERM, nullptr, &now);
+                  if (now.sa_handler != SIG_IGN) return 2;
+                  ::sigaction(SIGPIPE, nullptr, &now);
+                  if (now.sa_handler != SIG_DFL) return 3;
+                  return 0;
+              }),
+              0);
+}
+
+int crash_hook_calls_pipe = -1;
+void crash_hook() {
+    char byte = 'r';
+    [[maybe_unused]] ssize_t n = ::write(crash_hook_calls_pipe, &byte, 1);
+}
+
+TEST(Signals, CrashPutsTheTerminalBackThenDiesOfTheSignal) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        crash_hook_calls_pipe = fds[1];
+        rlimit no_core{0, 0};
+        ::setrlimit(RLIMIT_CORE, &no_core);
+        install_signal_handlers();
+        set_crash_restore_hook(crash_hook);
+        ::raise(SIGBUS);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    char byte = 0;
+    EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'r');
+    ::close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGBUS);
+}
+
+}  // namespace
