@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "host/byte_io.h"
+#include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
 #include "runtime/end_of_run.h"
@@ -92,15 +93,20 @@ std::string enter_line() {
         if (input_redirected) {
             int byte = read_input_byte();
             if (waits) screen.cursor(cursor_shape::hidden);
-            if (byte < 0) {
+            if (byte == -2) {
+                // A SIGINT from outside is the break key here too.
+                take_break_signal();
+                outcome = apply_key(state, {key_kind::break_key, 0});
+            } else if (byte < 0) {
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
                 state.cursor = state.text.size();
                 screen.show(state, {});
                 screen.finish();
                 raise_error(input_past_end_of_file);
+            } else {
+                outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
             }
-            outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
         } else {
             std::optional<key_event> key = read_key(true);
             if (waits) screen.cursor(cursor_shape::hidden);

@@ -40,6 +40,16 @@ def terminal_layer_present():
 
 @unittest.skipUnless(terminal_layer_present(), "the program does not drive the terminal yet")
 class LineEntry(unittest.TestCase):
+    def key_until_exit(self, s):
+        """The end of run's key wait drops keys typed before it is ready; type until one ends it."""
+        for _ in range(60):
+            s.send(b"k")
+            try:
+                return s.wait_exit(timeout=0.5)
+            except AssertionError:
+                continue
+        return s.wait_exit(timeout=15)
+
     def start(self, **kw):
         s = Session(rows=25, cols=80, **kw)
         self.addCleanup(s.close)
@@ -144,7 +154,8 @@ class LineEntry(unittest.TestCase):
         self.expect(s, "123", 0)
         s.send(b"\x03")
         s.wait_for("*Break*")
-        self.assertEqual(s.wait_exit(), 0)
+        s.wait_for("Hit any key to return to system")
+        self.assertEqual(self.key_until_exit(s), 0)
         text = "\n".join(s.lines())
         self.assertIn(PROMPT + "123", text)
         self.assertLess(text.index(PROMPT + "123"), text.index("*Break*"))
@@ -156,7 +167,8 @@ class LineEntry(unittest.TestCase):
         self.expect(s, "4", 1)
         s.kill(signal.SIGINT)
         s.wait_for("*Break*")
-        self.assertEqual(s.wait_exit(), 0)
+        s.wait_for("Hit any key to return to system")
+        self.assertEqual(self.key_until_exit(s), 0)
 
         s = self.start()
         s.send(b"1\r")
