@@ -30,8 +30,10 @@ class TmuxKeys(unittest.TestCase):
         config = os.path.join(self.dir, "tmux.conf")
         with open(config, "w") as f:
             f.write("set -g remain-on-exit on\nset -g status off\n")
+        # The shell reports the exit status in the pane: tmux does not always have it for a dead pane.
         self.tmux("-f", config, "new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
-                  os.environ["MERIDOLT_BIN"])
+                  "-e", "MERIDOLT_BIN=" + os.environ["MERIDOLT_BIN"],
+                  '"$MERIDOLT_BIN"; echo "exit status $?"')
         self.addCleanup(lambda: subprocess.run(["tmux", "-S", self.socket, "kill-server"],
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.wait_pane(lambda lines: any(l.startswith(PROMPT.rstrip()) for l in lines), "the prompt")
@@ -92,10 +94,8 @@ class TmuxKeys(unittest.TestCase):
         self.wait_pane(lambda lines: any("The arccosine(" in l for l in lines), "the result line")
         self.wait_pane(lambda lines: any("PRESS ANY KEY TO CONTINUE" in l for l in lines), "the key wait")
         self.keys("M-a")  # an extended key ends the key wait too
-        self.wait_pane(lambda lines: self.tmux("display-message", "-p", "-t", "t", "#{pane_dead}").strip() == "1",
-                       "the end of the run")
-        status = self.tmux("display-message", "-p", "-t", "t", "#{pane_dead_status}").strip()
-        self.assertEqual(status, "0")
+        self.wait_pane(lambda lines: any(l.startswith("exit status ") for l in lines), "the end of the run")
+        self.assertIn("exit status 0", self.pane())
 
 
 if __name__ == "__main__":
