@@ -4,6 +4,7 @@
 #include "keyboard/line_entry.h"
 
 #include <poll.h>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -34,11 +35,20 @@ struct entry_screen {
     entry_view view;
     std::vector<screen_step> steps;
 
+    // Runs of glyphs go out in one write each: a batch costs one tail
+    // rewrite on the terminal, not one write per character.
     void carry_out() {
+        std::string run;
         for (const screen_step& s : steps) {
-            if (s.move) screen_set_cursor(s.row, s.column);
-            else screen_write_glyph(s.glyph);
+            if (!s.move) {
+                run.push_back(static_cast<char>(s.glyph));
+                continue;
+            }
+            if (!run.empty()) screen_write_glyphs(run);
+            run.clear();
+            screen_set_cursor(s.row, s.column);
         }
+        if (!run.empty()) screen_write_glyphs(run);
         steps.clear();
     }
 
