@@ -104,9 +104,19 @@ class LineEntry(unittest.TestCase):
 
     def test_a_pasted_line_of_255_characters_fits_and_one_more_rings(self):
         s = self.start()
+        wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
+        before_paste = len(s.output())
         line = "".join(str(i % 10) for i in range(255))
         s.send(line.encode())
         self.expect(s, line, 255)
+        wait_until(lambda: not s.cursor_hidden(), "the cursor after the paste")
+        # Appended in batches, every character is drawn once, in order; what else goes to the terminal is a
+        # few control sequences per batch at most.
+        drawn = s.output()[before_paste:]
+        controls = re.findall(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\r\n", drawn)
+        glyphs = re.sub(rb"\x1b\[[0-9;?]*[ -/]*[@-~]|\r\n", b"", drawn)
+        self.assertEqual(glyphs, line.encode())
+        self.assertLessEqual(sum(map(len, controls)), 16 * 30, controls)
         before = s.output().count(b"\x07")
         s.send(b"5")
         wait_until(lambda: s.output().count(b"\x07") > before, "the bell at 256 characters")
