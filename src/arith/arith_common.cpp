@@ -68,13 +68,13 @@ double store(extended value) {
     return d;
 }
 
-#define ARITH_BINARY(op)                           \
-    extended op(extended a, extended b) {          \
-        refuse_nan(a, b);                          \
-        unsigned st = 0;                           \
-        extended r = chosen->op(a, b, st);         \
-        check(st);                                 \
-        return r;                                  \
+#define ARITH_BINARY(op)                   \
+    extended op(extended a, extended b) {  \
+        refuse_nan(a, b);                  \
+        unsigned st = 0;                   \
+        extended r = chosen->op(a, b, st); \
+        check(st);                         \
+        return r;                          \
     }
 ARITH_BINARY(add)
 ARITH_BINARY(subtract)

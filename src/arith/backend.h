@@ -36,7 +36,7 @@ struct backend {
     extended (*multiply)(extended a, extended b, unsigned& st);
     extended (*divide)(extended a, extended b, unsigned& st);
     double (*store)(extended a, unsigned& st);
-    int (*compare)(extended a, extended b, unsigned& st);  // -1, 0, 1; 2 when unordered
+    int (*compare)(extended a, extended b, unsigned& st);      // -1, 0, 1; 2 when unordered
     extended (*fyl2x)(extended x, extended y, unsigned& st);   // y * log2(x), one rounding
     extended (*f2xm1)(extended x, unsigned& st);               // 2^x - 1, for |x| <= 1
     extended (*fpatan)(extended y, extended x, unsigned& st);  // arctan(y / x), one rounding

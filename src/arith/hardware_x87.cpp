@@ -1,6 +1,6 @@
 // The x87 back end: each operation is one block that loads its operands
-// onto the unit's stack, runs the instruction, stores the result, reads the
-// status word and clears it. The unit runs with every exception masked; the
+// onto the unit's stack, runs the instruction, stores the result and reads
+// the status word. The unit runs with every exception masked and the
 // settings word 1332h is applied to the status bits it reports, so a
 // failure is seen right after its instruction and never trips a trap in
 // code that is not ours.
@@ -16,30 +16,34 @@ constexpr std::uint16_t unit_control = run_settings | 0x3F;
 std::uint16_t control_found = 0x037F;
 bool control_saved = false;
 
-// Only the conditions that can be unmasked in this system are reported, and
-// the status word is cleared only when one of them is set: the masked ones
-// (denormal operand, underflow, inexact) are sticky and harmless, and
-// clearing on every operation would cost more than the operation itself.
+// Only the conditions that can be unmasked in this system are reported. The
+// status word is cleared before an operation, and only when one of them is
+// already set (by an earlier failure, or by long double code elsewhere in
+// the process): the masked ones (denormal operand, underflow, inexact) are
+// sticky and harmless, and clearing on every operation would cost more than
+// the operation itself.
 constexpr unsigned reported = status::invalid | status::zero_divide | status::overflow | status::stack_fault;
-#define X87_CLEAR "testb $0x4D, %%al\n\tjz 1f\n\tfnclex\n1:"
+#define X87_CLEAN "fnstsw %%ax\n\ttestb $0x4D, %%al\n\tjz 1f\n\tfnclex\n1:\n\t"
 
 #define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
 // a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
-#define X87_BINARY(name, insn)                                                          \
-    extended name(extended a, extended b, unsigned& st) {                               \
-        extended r{};                                                                   \
-        std::uint16_t sw;                                                               \
-        asm volatile("fldt %2\n\t"                                                      \
-                     "fldt %3\n\t" insn " %%st(1), %%st\n\t"                            \
-                     "fstpt %0\n\t"                                                     \
-                     "fstp %%st(0)\n\t"                                                 \
-                     "fnstsw %1\n\t" X87_CLEAR                                                           \
-                     : "=m"(r), "=a"(sw)                                                \
-                     : "m"(b), "m"(a)                                                   \
-                     : "cc", X87_CLOBBERS);                                                   \
-        st |= sw & reported;                                                                \
-        return r;                                                                       \
+#define X87_BINARY(name, insn)                            \
+    extended name(extended a, extended b, unsigned& st) { \
+        extended r{};                                     \
+        std::uint16_t sw;                                 \
+        asm volatile(X87_CLEAN                            \
+                     "fldt %2\n\t"                        \
+                     "fldt %3\n\t" insn                   \
+                     " %%st(1), %%st\n\t"                 \
+                     "fstpt %0\n\t"                       \
+                     "fstp %%st(0)\n\t"                   \
+                     "fnstsw %1\n\t"                      \
+                     : "=m"(r), "=&a"(sw)                 \
+                     : "m"(b), "m"(a)                     \
+                     : "cc", X87_CLOBBERS);               \
+        st |= sw & reported;                              \
+        return r;                                         \
     }
 
 X87_BINARY(x87_add, "fadd")
@@ -51,10 +55,11 @@ X87_BINARY(x87_divide, "fdiv")
 double x87_store(extended a, unsigned& st) {
     double d;
     std::uint16_t sw;
-    asm volatile("fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fstpl %0\n\t"
-                 "fnstsw %1\n\t" X87_CLEAR
-                 : "=m"(d), "=a"(sw)
+                 "fnstsw %1\n\t"
+                 : "=m"(d), "=&a"(sw)
                  : "m"(a)
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
@@ -66,11 +71,12 @@ int x87_compare(extended a, extended b, unsigned& st) {
     // FCOMPP compares st(0) = a with st(1) = b and signals invalid for any
     // NaN, quiet ones included. C3 C2 C0: 000 greater, 001 less, 100 equal,
     // 111 unordered.
-    asm volatile("fldt %1\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %1\n\t"
                  "fldt %2\n\t"
                  "fcompp\n\t"
-                 "fnstsw %0\n\t" X87_CLEAR
-                 : "=a"(sw)
+                 "fnstsw %0\n\t"
+                 : "=&a"(sw)
                  : "m"(b), "m"(a)
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
@@ -84,12 +90,13 @@ int x87_compare(extended a, extended b, unsigned& st) {
 extended x87_fyl2x(extended x, extended y, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile("fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fyl2x\n\t"
                  "fstpt %0\n\t"
-                 "fnstsw %1\n\t" X87_CLEAR
-                 : "=m"(r), "=a"(sw)
+                 "fnstsw %1\n\t"
+                 : "=m"(r), "=&a"(sw)
                  : "m"(y), "m"(x)
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
@@ -99,12 +106,13 @@ extended x87_fyl2x(extended x, extended y, unsigned& st) {
 extended x87_fpatan(extended y, extended x, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile("fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fpatan\n\t"
                  "fstpt %0\n\t"
-                 "fnstsw %1\n\t" X87_CLEAR
-                 : "=m"(r), "=a"(sw)
+                 "fnstsw %1\n\t"
+                 : "=m"(r), "=&a"(sw)
                  : "m"(y), "m"(x)
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
@@ -114,31 +122,33 @@ extended x87_fpatan(extended y, extended x, unsigned& st) {
 extended x87_fscale(extended x, extended n, unsigned& st) {
     extended r{};
     std::uint16_t sw;
-    asm volatile("fldt %2\n\t"
+    asm volatile(X87_CLEAN
+                 "fldt %2\n\t"
                  "fldt %3\n\t"
                  "fscale\n\t"
                  "fstpt %0\n\t"
                  "fstp %%st(0)\n\t"
-                 "fnstsw %1\n\t" X87_CLEAR
-                 : "=m"(r), "=a"(sw)
+                 "fnstsw %1\n\t"
+                 : "=m"(r), "=&a"(sw)
                  : "m"(n), "m"(x)
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
     return r;
 }
 
-#define X87_UNARY(name, insn)                                                           \
-    extended name(extended x, unsigned& st) {                                           \
-        extended r{};                                                                   \
-        std::uint16_t sw;                                                               \
-        asm volatile("fldt %2\n\t" insn "\n\t"                                          \
-                     "fstpt %0\n\t"                                                     \
-                     "fnstsw %1\n\t" X87_CLEAR                                                           \
-                     : "=m"(r), "=a"(sw)                                                \
-                     : "m"(x)                                                           \
-                     : "cc", X87_CLOBBERS);                                                   \
-        st |= sw & reported;                                                                \
-        return r;                                                                       \
+#define X87_UNARY(name, insn)                     \
+    extended name(extended x, unsigned& st) {     \
+        extended r{};                             \
+        std::uint16_t sw;                         \
+        asm volatile(X87_CLEAN "fldt %2\n\t" insn \
+                               "\n\t"             \
+                               "fstpt %0\n\t"     \
+                               "fnstsw %1\n\t"    \
+                     : "=m"(r), "=&a"(sw)         \
+                     : "m"(x)                     \
+                     : "cc", X87_CLOBBERS);       \
+        st |= sw & reported;                      \
+        return r;                                 \
     }
 X87_UNARY(x87_f2xm1, "f2xm1")
 X87_UNARY(x87_frndint, "frndint")
@@ -163,8 +173,8 @@ void x87_shut_down() {
 }  // namespace
 
 const backend x87_backend = {
-    "x87",      x87_add,   x87_subtract, x87_multiply, x87_divide,  x87_store, x87_compare,
-    x87_fyl2x,  x87_f2xm1, x87_fpatan,   x87_fscale,   x87_frndint, x87_reset, x87_shut_down,
+    "x87",     x87_add,   x87_subtract, x87_multiply, x87_divide,  x87_store, x87_compare,
+    x87_fyl2x, x87_f2xm1, x87_fpatan,   x87_fscale,   x87_frndint, x87_reset, x87_shut_down,
 };
 
 }  // namespace arith

@@ -19,9 +19,7 @@ struct library_frame {
     unsigned st = 0;
     const backend& be = active_backend();
 
-    library_frame() {
-        set_settings_word(static_cast<std::uint16_t>((caller & 0x00FF) | 0x38 | 0x1300));
-    }
+    library_frame() { set_settings_word(static_cast<std::uint16_t>((caller & 0x00FF) | 0x38 | 0x1300)); }
 
     extended finish(extended result, failure_kind kind) {
         // Invalid operation and division by zero stay unmasked while the
@@ -42,8 +40,7 @@ struct library_frame {
             case overflow_failure:
                 if (!(caller & status::overflow)) raise_error(6);
                 break;
-            case no_failure:
-                break;
+            case no_failure: break;
         }
         return result;
     }

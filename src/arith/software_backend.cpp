@@ -168,7 +168,8 @@ double soft_store(extended x, unsigned& st) {
             st |= status::overflow | status::inexact;
             return bits_to_double(sign | 0x7FF0000000000000u);
         }
-        return bits_to_double(sign | (static_cast<std::uint64_t>(u + 1023) << 52) | (q & ((std::uint64_t{1} << 52) - 1)));
+        return bits_to_double(sign | (static_cast<std::uint64_t>(u + 1023) << 52) |
+                              (q & ((std::uint64_t{1} << 52) - 1)));
     }
     // A denormal Double counts units of 2^-1074; rounding up into 2^52 units
     // lands exactly on the smallest normal encoding.
@@ -280,7 +281,9 @@ extended soft_fscale(extended x, extended n, unsigned& st) {
     to_mpfr(g.b, n);
     // Beyond 2^20 every finite x overflows or vanishes, so clamp the count.
     mpfr_trunc(g.b, g.b);
-    long count = mpfr_cmp_si(g.b, 1L << 20) > 0 ? 1L << 20 : mpfr_cmp_si(g.b, -(1L << 20)) < 0 ? -(1L << 20) : mpfr_get_si(g.b, MPFR_RNDZ);
+    long count = mpfr_cmp_si(g.b, 1L << 20) > 0      ? 1L << 20
+                 : mpfr_cmp_si(g.b, -(1L << 20)) < 0 ? -(1L << 20)
+                                                     : mpfr_get_si(g.b, MPFR_RNDZ);
     return finish(g.r, mpfr_mul_2si(g.r, g.a, count, MPFR_RNDN), st);
 }
 
@@ -301,8 +304,8 @@ void soft_shut_down() { mpfr_free_cache(); }
 }  // namespace
 
 const backend software_backend = {
-    "software",  soft_add,   soft_subtract, soft_multiply, soft_divide, soft_store,     soft_compare,
-    soft_fyl2x,  soft_f2xm1, soft_fpatan,   soft_fscale,   soft_frndint, soft_reset, soft_shut_down,
+    "software", soft_add,   soft_subtract, soft_multiply, soft_divide,  soft_store, soft_compare,
+    soft_fyl2x, soft_f2xm1, soft_fpatan,   soft_fscale,   soft_frndint, soft_reset, soft_shut_down,
 };
 
 }  // namespace arith

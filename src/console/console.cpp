@@ -5,11 +5,14 @@
 // run-time frame's own writes to standard output.
 #include "console/console.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "console/screen_model.h"
 #include "host/byte_io.h"
 #include "host/terminal.h"
+#include "host/tty_input.h"
 #include "runtime/run_state.h"
 
 namespace {
@@ -118,12 +121,17 @@ void record_display_state() {
     } else {
         row = rows;
     }
-    model = screen_model_start(columns, rows, row, column);
+    const char* term = std::getenv("TERM");
+    bool linux_console = term && std::string_view(term).starts_with("linux");
+    model = screen_model_start(columns, rows, row, column, linux_console);
     stream_column = 1;
     update_restore_bytes();
 }
 
 void restore_display_state() {
+    static bool restored = false;  // once: every end passes here, some twice
+    if (restored) return;
+    restored = true;
     if (model.touched) {
         screen_restore_bytes(model, bytes);
         if (have_screen) terminal_write(bytes.data(), bytes.size());
@@ -161,6 +169,14 @@ void screen_set_cursor(int row, int column) {
 
 void screen_cursor_shape(cursor_shape shape) {
     first_access();
+    // Line entry shows the cursor before it reads a key. When the key is
+    // already there (typed ahead, pasted) there is no wait to show it for:
+    // showing it would only make it blink between the characters.
+    bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
+    if (for_a_wait && tty_input_ready()) {
+        model.shape = shape;
+        return;
+    }
     screen_set_shape(model, shape, bytes);
     flush();
 }

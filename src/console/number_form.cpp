@@ -50,16 +50,19 @@ extended magnitude_as_extended(std::uint64_t bits) {
 // bytes of a word in memory order (the first digit in the low byte). The
 // halves, quarters and single digits are split in lanes of one word by
 // multiplying with scaled reciprocals: no table, no store to read back.
-std::uint64_t eight_digits(std::uint32_t value) {
-    const std::uint32_t high = value / 10000;
-    std::uint64_t v = high | static_cast<std::uint64_t>(value - high * 10000) << 32;  // two lanes below 10^4
+inline std::uint64_t eight_digits(std::uint32_t value) {
+    // Each split puts the quotient q in the low part of a lane and the
+    // remainder v - q * d above it: (v << w) + q * (1 - d * 2^w) is that same
+    // word, and waits for one product after q instead of three steps.
+    const std::uint64_t high = value / 10000;
+    std::uint64_t v = (std::uint64_t{value} << 32) + high * (1 - (std::uint64_t{10000} << 32));  // two lanes below 10^4
     // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
     // shift brings down from the next lane.
     std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
-    v = q | (v - q * 100) << 16;  // four lanes below 100
+    v = (v << 16) + q * (1 - (std::uint64_t{100} << 16));  // four lanes below 100
     // x / 10 = (x * 103) >> 10 for x < 100.
     q = ((v * 103) >> 10) & 0x000F000F000F000F;
-    v = q | (v - q * 10) << 8;  // eight lanes below 10
+    v = (v << 8) + q * (1 - (std::uint64_t{10} << 8));  // eight lanes below 10
     return v | ascii_zeros;
 }
 
@@ -73,14 +76,22 @@ struct raw_digits {
 };
 
 [[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
-    extended f = magnitude_as_extended(bits);
+    // f is kept as its significand and biased exponent: it stays positive
+    // and far inside the Extended range throughout.
+    const extended m = magnitude_as_extended(bits);
+    std::uint64_t f = m.significand;
+    int fe = ext_biased_exponent(m);
+    const auto multiply = [&](extended p) {
+        const significand_product product = multiply_significands(f, p.significand);
+        f = product.significand;
+        fe += ext_biased_exponent(p) - extended_bias + product.rise;
+    };
 
     // Point position estimate from the exponent and the top 8 significand
     // bits: a fixed-point log10(2) slope, in units of 2^-16. It is never
     // too high, and at most one too low, which the correction catches.
-    const std::int64_t e = ext_biased_exponent(f);
-    const std::int64_t t = static_cast<std::int64_t>(f.significand >> 56);
-    const std::int64_t estimate = 19728 * e + 77 * (e >> 8) + 154 * t - 323162868;
+    const std::int64_t t = static_cast<std::int64_t>(f >> 56);
+    const std::int64_t estimate = 19728 * std::int64_t{fe} + 77 * (fe >> 8) + 154 * t - 323162868;
     int k = static_cast<int>(estimate >> 16);  // arithmetic shift: floor towards minus infinity
 
     // f = |x| * 10^-k, one octal digit of |k| at a time, low digit first.
@@ -90,24 +101,23 @@ struct raw_digits {
         unsigned o = (magnitude >> (3 * j)) & 7;
         if (o == 0) return;
         const power_of_ten_pair& p = powers_of_ten[power_table_row(j, static_cast<int>(o))];
-        f = exact_multiply(f, upwards ? p.positive : p.negative);
+        multiply(upwards ? p.positive : p.negative);
     };
     scale(0);
     scale(1);
     scale(2);
 
-    const int fe = ext_biased_exponent(f);
-    if (fe >= extended_bias || (fe == extended_bias - 1 && f.significand >= just_below_one)) {
+    if (fe >= extended_bias || (fe == extended_bias - 1 && f >= just_below_one)) {
         ++k;
-        f = exact_multiply(f, powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
+        multiply(powers_of_ten[power_table_row(0, 1)].negative);  // one tenth
     }
 
     // f now lies in [1/16, 1): f = significand * 2^-(64 + s) with s from 0
     // to 3, and 922 * 2^-64 is 922 * 2^s in those units, so the sum is exact
     // in 65 bits (the 65th a carry).
-    const int s = extended_bias - 1 - ext_biased_exponent(f);
-    const std::uint64_t sum = f.significand + (rounding_addend << s);
-    const bool carry = sum < f.significand;
+    const int s = extended_bias - 1 - fe;
+    const std::uint64_t sum = f + (rounding_addend << s);
+    const bool carry = sum < f;
     // Sixteen steps of "times ten, take the integer part" keep exactly the
     // integer part of sum * 10^16 / 2^(64 + s).
     const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * ten_to_16) >> 64);

@@ -64,11 +64,21 @@ void sync_cursor(screen_model& m, std::string& out) {
     }
 }
 
-void set_style(screen_model& m, int style, std::string& out) {
-    if (m.term_cursor_style == style) return;
+void put_style(const screen_model& m, int style, std::string& out) {
+    if (m.linux_console) {
+        // Its sizes: 0 its own, 2 underline, 4 lower half (as the PC's
+        // insert shape, scan lines 4 to 7).
+        out += style == style_blinking_underline ? "\x1b[?2c" : style == style_blinking_block ? "\x1b[?4c" : "\x1b[?0c";
+        return;
+    }
     out += "\x1b[";
     append_number(out, style);
     out += " q";
+}
+
+void set_style(screen_model& m, int style, std::string& out) {
+    if (m.term_cursor_style == style) return;
+    put_style(m, style, out);
     m.term_cursor_style = style;
 }
 
@@ -80,8 +90,9 @@ void show_cursor(screen_model& m, bool visible, std::string& out) {
 
 }  // namespace
 
-screen_model screen_model_start(int width, int rows, int row, int column) {
+screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console) {
     screen_model m;
+    m.linux_console = linux_console;
     m.width = std::max(width, 1);
     m.rows = std::max(rows, 2);
     m.row = std::clamp(row, 1, m.rows);
@@ -147,16 +158,26 @@ void screen_note_new_line(screen_model& m) {
 }
 
 void screen_put_glyphs(screen_model& m, std::string_view glyphs, std::string& out) {
-    for (char ch : glyphs) {
-        auto c = static_cast<unsigned char>(ch);
+    std::size_t i = 0;
+    while (i < glyphs.size()) {
         if (m.column > m.width) screen_put_new_line(m, out);
         if (m.term_row != m.row || m.term_column != m.column) move_terminal(m, m.row, m.column, out);
-        if (c >= 32 && c < 127)
-            out += static_cast<char>(c);
-        else
-            out += cp437_glyph_utf8[c];
-        ++m.column;
-        ++m.term_column;
+        // The plain characters that fit in the rest of the row go in one piece.
+        std::size_t room = static_cast<std::size_t>(m.width - m.column + 1);
+        std::size_t end = std::min(glyphs.size(), i + room);
+        std::size_t run = i;
+        while (run < end && static_cast<unsigned char>(glyphs[run]) >= 32 && static_cast<unsigned char>(glyphs[run]) < 127)
+            ++run;
+        if (run > i) {
+            out.append(glyphs.data() + i, run - i);
+        } else {
+            out += cp437_glyph_utf8[static_cast<unsigned char>(glyphs[i])];
+            run = i + 1;
+        }
+        int advanced = static_cast<int>(run - i);
+        m.column += advanced;
+        m.term_column += advanced;
+        i = run;
     }
 }
 
@@ -219,5 +240,5 @@ void screen_restore_bytes(const screen_model& m, std::string& out) {
     }
     out += "\x1b[r\x1b"
            "8\x1b[0m\x1b[?25h";
-    if (m.term_cursor_style != 0) out += "\x1b[0 q";
+    if (m.term_cursor_style != 0) put_style(m, 0, out);
 }

@@ -18,6 +18,9 @@ struct screen_model {
     bool mode_change_pending = false;  // never on a terminal: it is always in text mode
     bool initial_scroll_pending = false;
     bool label_row_shown = false;
+    // The Linux console sets cursor shapes with its own sequence and would
+    // show the final byte of the xterm one as a character.
+    bool linux_console = false;
 
     // What the terminal itself is showing, so that each change costs only
     // the bytes it needs. term_row 0: the terminal's cursor is not known.
@@ -30,7 +33,7 @@ struct screen_model {
 // A model for a W x R display with the cursor found at (row, column);
 // out-of-range sizes and positions are brought into range. A cursor on the
 // bottom row moves up one and an initial scroll is noted.
-screen_model screen_model_start(int width, int rows, int row, int column);
+screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console = false);
 
 // Bytes for the first access: scroll region, colours, hidden cursor, and
 // the initial scroll. Does nothing after the first time.

@@ -13,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "host/cursor_report.h"
 #include "host/tty_input.h"
 
 namespace {
@@ -30,9 +31,10 @@ std::size_t restore_lengths[2] = {0, 0};
 volatile std::sig_atomic_t restore_current = 0;
 volatile std::sig_atomic_t restored = 0;
 
-// A terminal that answers at all answers at once; the wait only bounds
-// the start-up delay on one that never does.
-constexpr int cursor_answer_ms = 200;
+// A terminal that answers at all answers at once, or within a slow link's
+// round trip; the wait only bounds the start-up delay on one that never
+// does. An answer that comes after it would reach line entry as keys.
+constexpr int cursor_answer_ms = 500;
 
 void write_all(int fd, const char* p, std::size_t count) {
     while (count > 0) {
@@ -62,37 +64,6 @@ long now_ms() {
     timespec ts;
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
     return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
-// Finds ESC [ row ; column R in bytes; the index of its ESC and its length.
-bool find_cursor_report(const unsigned char* b, std::size_t n, std::size_t& at, std::size_t& length, int& row,
-                        int& column) {
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        if (b[i] != 0x1b || b[i + 1] != '[') continue;
-        std::size_t j = i + 2;
-        int values[2] = {0, 0};
-        int digits[2] = {0, 0};
-        int k = 0;
-        for (; j < n; ++j) {
-            unsigned char c = b[j];
-            if (c >= '0' && c <= '9' && digits[k] < 5) {
-                values[k] = values[k] * 10 + (c - '0');
-                ++digits[k];
-            } else if (c == ';' && k == 0 && digits[0] > 0) {
-                k = 1;
-            } else {
-                break;
-            }
-        }
-        if (j < n && b[j] == 'R' && k == 1 && digits[1] > 0) {
-            at = i;
-            length = j + 1 - i;
-            row = values[0];
-            column = values[1];
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -149,10 +120,9 @@ bool terminal_cursor_position(int& row, int& column) {
     write_all(screen_fd, "\x1b[6n", 4);
     unsigned char got[256];
     std::size_t count = 0;
-    std::size_t at = 0, length = 0;
-    bool answered = false;
+    cursor_report report;
     long deadline = now_ms() + cursor_answer_ms;
-    while (!answered && count < sizeof got) {
+    while (!report.found && count < sizeof got) {
         long left = deadline - now_ms();
         if (left <= 0) break;
         int byte;
@@ -169,7 +139,7 @@ bool terminal_cursor_position(int& row, int& column) {
         if (byte == -1) continue;  // time-out or nothing yet: the loop checks the deadline
         if (byte < 0) break;       // a signal waits, or the input ended
         got[count++] = static_cast<unsigned char>(byte);
-        answered = find_cursor_report(got, count, at, length, row, column);
+        report = find_cursor_report(got, count);
     }
 
     if (answer_fd == keyboard_fd) {
@@ -177,13 +147,16 @@ bool terminal_cursor_position(int& row, int& column) {
         unsigned char rest[sizeof got];
         std::size_t kept = 0;
         for (std::size_t i = 0; i < count; ++i)
-            if (!answered || i < at || i >= at + length) rest[kept++] = got[i];
+            if (!report.found || i < report.at || i >= report.at + report.length) rest[kept++] = got[i];
         if (kept > 0) tty_input_unread(rest, kept);
     } else {
         ::tcsetattr(answer_fd, TCSANOW, &found);
         ::close(answer_fd);
     }
-    return answered && row > 0 && column > 0;
+    if (!report.found || report.row <= 0 || report.column <= 0) return false;
+    row = report.row;
+    column = report.column;
+    return true;
 }
 
 void terminal_write(const char* bytes, std::size_t count) {

@@ -110,6 +110,22 @@ TEST_F(CrossCheck, LoadMatchesTheUnit) {
     }
 }
 
+volatile long double foreign_result;
+
+// Long double code elsewhere in the process leaves its masked invalid flag
+// in the unit's status word; the next operation must not take it for its own.
+TEST_F(CrossCheck, FlagsLeftByOtherCodeAreNotReported) {
+    select_backend(x87_backend);
+    volatile long double zero = 0;
+    auto leave_invalid_flag = [&] { foreign_result = zero / zero; };
+    leave_invalid_flag();
+    EXPECT_EQ(error_of([] { add(load(1.0), load(1.0)); }), 0);
+    leave_invalid_flag();
+    EXPECT_EQ(error_of([] { pow(load(3.0), load(2.0)); }), 0);
+    EXPECT_EQ(error_of([] { divide(load(1.0), load(0.0)); }), 11);
+    EXPECT_EQ(error_of([] { divide(load(1.0), load(2.0)); }), 0);  // and its own flags do not linger
+}
+
 struct ulp_stats {
     int compared = 0, identical = 0, one_ulp = 0, more = 0;
     unsigned __int128 worst = 0;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "arith_support.h"
@@ -205,11 +204,11 @@ outcome run(const special_case& c) {
     return o;
 }
 
+// The value of a finite Extended, without relying on the layout of long double.
 long double to_long_double(extended x) {
-    long double v = 0;
-    static_assert(sizeof(long double) >= 10);
-    std::memcpy(&v, &x, 10);
-    return v;
+    int e = ext_biased_exponent(x);
+    long double v = std::ldexp(static_cast<long double>(x.significand), (e == 0 ? 1 : e) - extended_bias - 63);
+    return ext_is_negative(x) ? -v : v;
 }
 
 TEST_P(SpecialOperands, EachCaseGivesItsValueOrItsError) {

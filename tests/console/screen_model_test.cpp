@@ -320,6 +320,33 @@ TEST_F(ScreenModel, CursorShapesForLineEntryAndTheStartShape) {
     EXPECT_TRUE(out.empty());
 }
 
+TEST(ScreenModelLinuxConsole, ShapesUseTheConsolesOwnSequenceAndNeverTheXtermOne) {
+    // The console would show the final "q" of the xterm sequence as text.
+    screen_model m = screen_model_start(80, 25, 5, 1, true);
+    std::string out;
+    screen_first_access(m, out);
+    out.clear();
+    struct step {
+        cursor_shape shape;
+        const char* bytes;
+    } steps[] = {
+        {cursor_shape::overwrite, "\x1b[?2c\x1b[?25h"},
+        {cursor_shape::insert, "\x1b[?4c"},
+        {cursor_shape::hidden, "\x1b[?25l"},
+        {cursor_shape::start, "\x1b[?0c\x1b[?25h"},
+    };
+    for (auto s : steps) {
+        screen_set_shape(m, s.shape, out);
+        EXPECT_EQ(out, s.bytes);
+        out.clear();
+    }
+    screen_set_shape(m, cursor_shape::insert, out);
+    out.clear();
+    screen_restore_bytes(m, out);
+    EXPECT_NE(out.find("\x1b[?0c"), std::string::npos);
+    EXPECT_EQ(out.find(" q"), std::string::npos);
+}
+
 TEST_F(ScreenModel, RestorePutsBackRegionColoursCursorAndClearsTheLabelRow) {
     start(5, 1);
     text("x");

@@ -2,6 +2,7 @@
 never moves, and the terminal as it was found after the run."""
 import os
 import sys
+import tempfile
 import time
 import unittest
 
@@ -136,13 +137,12 @@ class DialogueOnScreen(unittest.TestCase):
 
 class CursorQuery(unittest.TestCase):
     def test_keys_typed_before_the_answer_reach_line_entry(self):
-        # The keys are in the terminal before the program even asks where the cursor is; the answer comes
-        # after them.
+        # Keys typed after the program has asked where the cursor is, and before the answer: they come ahead
+        # of the answer in the same read.
         s = Session(rows=25, cols=80, answer_cpr=False, prefill=b"\x1b[13H")
         self.addCleanup(s.close)
-        s.send(b"-2\r")
         wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
-        s.send(b"\x1b[13;1R")
+        s.send(b"-2\r\x1b[13;1R")
         s.wait_for("PRESS ANY KEY TO CONTINUE")
         lines = s.lines()
         self.assertEqual(lines[12:18], dialogue_lines(80) + [""])
@@ -161,6 +161,80 @@ class CursorQuery(unittest.TestCase):
         self.assertEqual(lines[18:24], dialogue_lines(80) + [""])
         s.send(b"k")
         self.assertEqual(s.wait_exit(), 0)
+
+
+class LabelRow(unittest.TestCase):
+    def test_a_label_row_left_shown_is_cleared_at_the_end(self):
+        s = Session(rows=25, cols=80, start_row=3)
+        self.addCleanup(s.close)
+        s.wait_for("Input x?")
+        s.send(b"\x14")  # Ctrl-T: the function-key labels on the bottom row
+        s.wait_for("1       2       3")
+        self.assertEqual(s.cursor(), (4, 9))  # the entry's cursor did not move
+        s.send(b"-2\r")
+        s.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.assertTrue(s.lines()[24].startswith("1       2       3"))
+        s.send(b"k")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.lines()[24], "")
+        self.assertEqual(s.lines()[3:9], dialogue_lines(80) + [""])
+        self.assertEqual(s.cursor(), (8, 0))
+
+
+class CursorShapes(unittest.TestCase):
+    def shapes_sent(self, term):
+        s = Session(rows=25, cols=80, env={"TERM": term})
+        self.addCleanup(s.close)
+        s.wait_for("Input x?")
+        wait_until(lambda: not s.cursor_hidden(), "a visible cursor at the prompt")
+        s.send(b"-2\r")
+        s.wait_for("PRESS ANY KEY TO CONTINUE")
+        s.send(b"k")
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertFalse(s.cursor_hidden())
+        return s.output()
+
+    def test_xterm_gets_an_underline_for_entry_and_its_own_shape_back(self):
+        out = self.shapes_sent("xterm")
+        self.assertIn(b"\x1b[3 q", out)
+        self.assertTrue(out.endswith(b"\x1b[0 q"), out[-40:])
+
+    def test_the_linux_console_gets_its_own_sequences_only(self):
+        out = self.shapes_sent("linux")
+        self.assertIn(b"\x1b[?2c", out)
+        self.assertTrue(out.endswith(b"\x1b[?0c"), out[-40:])
+        self.assertNotIn(b" q", out)
+
+
+class RedirectedInput(unittest.TestCase):
+    def test_the_screen_is_still_found_where_its_cursor_is(self):
+        # Keys come from a file; the cursor query is answered on the terminal all the same, read there without
+        # echo, and the terminal's settings are left as they were.
+        with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
+            f.write(b"-2\r\nk")
+        self.addCleanup(os.unlink, f.name)
+        s = Session(rows=25, cols=80, stdin_file=f.name, prefill=b"\x1b[25HBOTTOM\x1b[8;1H")
+        self.addCleanup(s.close)
+        self.assertEqual(s.wait_exit(), 0)
+        lines = s.lines()
+        self.assertEqual(lines[7:13], dialogue_lines(80) + [""])
+        self.assertEqual(lines[24], "BOTTOM")
+        self.assertNotIn("R", "".join(lines[:7]))  # no echo of the answer
+        self.assertIsNone(s.margins())
+        self.assertFalse(s.cursor_hidden())
+        self.assertEqual(s.termios(), s.initial_termios)
+
+
+    def test_pc_characters_show_as_their_glyphs(self):
+        # Line entry shows every code as the PC's glyph: 82h e-acute, 01h a smiling face, DBh a full block.
+        with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
+            f.write(b"\x82\x01\xdbx\r-2\r\nk")
+        self.addCleanup(os.unlink, f.name)
+        s = Session(rows=25, cols=80, stdin_file=f.name)
+        self.addCleanup(s.close)
+        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.lines()[1], "Input x? \u00e9\u263a\u2588x")
+        self.assertIn(b"\xc3\xa9\xe2\x98\xba\xe2\x96\x88x", s.output())
 
 
 class EndedBySignal(unittest.TestCase):

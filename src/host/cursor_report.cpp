@@ -1,0 +1,26 @@
+// The cursor-position report parser.
+#include "host/cursor_report.h"
+
+cursor_report find_cursor_report(const unsigned char* b, std::size_t n) {
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        if (b[i] != 0x1b || b[i + 1] != '[') continue;
+        int values[2] = {0, 0};
+        int digits[2] = {0, 0};
+        int k = 0;
+        std::size_t j = i + 2;
+        for (; j < n; ++j) {
+            unsigned char c = b[j];
+            if (c >= '0' && c <= '9') {
+                if (++digits[k] > 5) break;
+                values[k] = values[k] * 10 + (c - '0');
+            } else if (c == ';' && k == 0 && digits[0] > 0) {
+                k = 1;
+            } else {
+                break;
+            }
+        }
+        if (j < n && b[j] == 'R' && k == 1 && digits[1] > 0 && digits[1] <= 5)
+            return {true, i, j + 1 - i, values[0], values[1]};
+    }
+    return {};
+}
