@@ -3,6 +3,7 @@ terminal emulator, with the keys sent as an xterm sends them."""
 import os
 import re
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -199,6 +200,39 @@ class LineEntry(unittest.TestCase):
         s.wait_for("Input past end of file")
         self.assertEqual(s.wait_exit(), 0)
         self.assertIn(PROMPT + "0.5\n", "\n".join(s.lines()))
+
+
+class RedirectedBytes(unittest.TestCase):
+    """Both standard handles redirected: nothing is shown while the line is read, and the finished line
+    goes to standard output whole."""
+
+    TITLE = b"Calculate the arccosine(x)\r\n"
+
+    def run_with(self, stdin):
+        env = {k: v for k, v in os.environ.items() if k != "NO87"}
+        p = subprocess.run([os.environ["MERIDOLT_BIN"]], input=stdin, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, env=env, timeout=20)
+        self.assertEqual(p.returncode, 0)
+        head = self.TITLE + PROMPT.encode()
+        self.assertTrue(p.stdout.startswith(head), p.stdout)
+        return p.stdout[len(head):]
+
+    def test_byte_rules(self):
+        # Byte 0 is the character 254; the byte 254 is refused (the bell is never written into the output);
+        # a line feed does nothing; backspace and Esc edit.
+        out = self.run_with(b"9\x00\xfe\n" + b"x\x08" + b"\r" + b"abc\x1b0.5\r\n")
+        self.assertTrue(out.startswith(b"9\xfe\r\n\r\nRedo from start\r\n" + PROMPT.encode() + b"0.5\r\n"), out)
+        self.assertNotIn(b"\x07", out)
+
+    def test_byte_3_breaks_the_run_before_the_line_is_written(self):
+        out = self.run_with(b"12\x033\r")
+        self.assertIn(b"*Break*", out)
+        self.assertNotIn(b"12", out)
+
+    def test_end_of_input_before_the_carriage_return_is_error_62(self):
+        out = self.run_with(b"0.5")
+        self.assertIn(b"Input past end of file", out)
+        self.assertNotIn(b"0.5", out)
 
 
 if __name__ == "__main__":
