@@ -39,7 +39,8 @@ void evaluate_complex_branch(module_variables& vars) {
     // (X^2 - 1)^0.5 against X (and reach A = 0 near -8.5e8); there the branch
     // runs as the mirror of X > 1: A from -X, and the logarithm negated, since
     // ln|X + (X^2-1)^0.5| = -ln(-X + (X^2-1)^0.5). From -16 to -1 the
-    // cancellation costs less than the rounding of A, so nothing changes there.
+    // cancellation costs less than the rounding of A, so the statements stay
+    // as written there.
     bool mirrored = compare(load(vars.x), load(-16)) == ordering::less;
     extended base = mirrored ? negate(load(vars.x)) : load(vars.x);
 

@@ -8,9 +8,14 @@
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
 #include "runtime/end_of_run.h"
+#include "runtime/errors.h"
 
 namespace {
 module_variables vars;  // zeroed once at start-up
+
+// Where control leaves the module for the input statement: the end of
+// redirected input during the entry is reported at this point.
+constexpr std::uint16_t point_input_statement = 0x0037;
 }
 
 void module_main() {
@@ -18,6 +23,7 @@ void module_main() {
     print_text("Calculate the arccosine(x)", item_ending::end_line);
 
     double* const targets[] = {&vars.x};
+    set_failure_point(point_input_statement);
     input_statement({"Input x", true, false, targets});
 
     if (takes_complex_branch(vars)) {

@@ -1,11 +1,14 @@
 // Signal handling. The handlers only note what came and wake whoever waits;
 // the run reacts on its own thread at its next wait, so that every end of
-// the run goes through the one end-of-run sequence. Only a crash, where the
-// thread cannot go on, puts the terminal back from inside the handler.
+// the run goes through the one end-of-run sequence. A divide or overflow
+// fault leaves the failed instruction for start-up's fault point, which
+// raises it as a run-time error; only a crash, where the thread cannot go
+// on, puts the terminal back from inside the handler.
 #include "host/signals.h"
 
 #include <atomic>
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
@@ -63,6 +66,30 @@ void on_crash(int signal_number) {
     ::raise(signal_number);
 }
 
+sigjmp_buf* fault_return = nullptr;
+volatile std::sig_atomic_t fault_error = 0;
+
+// A divide or overflow fault of the processor, raised by the instruction
+// itself, is a run-time error like any other: the handler leaves the failed
+// instruction for the point that run_program set, which raises it. Any
+// other SIGFPE (one sent from outside, say) is a crash.
+void on_arithmetic_fault(int signal_number, siginfo_t* info, void*) {
+    int number = 0;
+    switch (info->si_code) {
+        case FPE_INTDIV:
+        case FPE_FLTDIV: number = 11; break;  // Division by zero
+        case FPE_INTOVF:
+        case FPE_FLTOVF: number = 6; break;   // Overflow
+        default: break;
+    }
+    if (number != 0 && fault_return != nullptr) {
+        fault_error = number;
+        siglongjmp(*fault_return, 1);
+    }
+    ::signal(signal_number, SIG_DFL);
+    on_crash(signal_number);
+}
+
 }  // namespace
 
 void install_signal_handlers() {
@@ -96,6 +123,10 @@ void install_signal_handlers() {
         } else if (s == SIGTERM || s == SIGHUP || s == SIGQUIT) {
             action.sa_handler = on_terminate;
             action.sa_flags = SA_RESTART;
+        } else if (s == SIGFPE) {
+            action.sa_sigaction = on_arithmetic_fault;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
         } else {
             // A crash: the default action comes back at once, so that the
             // handler can die of the same signal, on its own stack.
@@ -131,3 +162,7 @@ bool break_signal_waiting() { return break_pending != 0; }
 int terminating_signal() { return terminate_pending; }
 
 void set_crash_restore_hook(crash_restore_hook hook) { restore_hook.store(hook); }
+
+void set_fault_return(sigjmp_buf* point) { fault_return = point; }
+
+int taken_fault_error() { return fault_error; }

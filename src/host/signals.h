@@ -2,6 +2,7 @@
 // run; crash signals put the terminal back before the process dies; SIGPIPE
 // is ignored, so that a reader that has gone only loses bytes.
 #pragma once
+#include <csetjmp>
 
 void install_signal_handlers();
 // Puts back the dispositions found by install_signal_handlers.
@@ -25,3 +26,10 @@ int terminating_signal();
 // async-signal-safe. The terminal layer registers itself here.
 using crash_restore_hook = void (*)();
 void set_crash_restore_hook(crash_restore_hook hook);
+
+// Where a divide or overflow fault of the processor goes (SIGFPE from the
+// failing instruction): the handler jumps to point with siglongjmp, and
+// taken_fault_error() then names the run-time error, 11 "Division by zero"
+// or 6 "Overflow". Without a point, such a fault is a crash.
+void set_fault_return(sigjmp_buf* point);
+int taken_fault_error();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/byte_io.h"
+#include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "runtime/end_of_run.h"
 #include "runtime/run_state.h"
@@ -11,6 +12,10 @@
 std::string poll_key() {
     if (input_redirected) {
         int byte = read_input_byte();
+        while (byte == -2) {  // SIGINT from outside: dropped, as the break key is here
+            take_break_signal();
+            byte = read_input_byte();
+        }
         if (byte < 0) end_of_run();  // no bytes left: the run ends silently
         return std::string(1, static_cast<char>(byte));
     }

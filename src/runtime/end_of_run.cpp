@@ -90,11 +90,18 @@ int key_wait() {
     return signal_number;
 }
 
+int ending_status = 0;
+
 [[noreturn]] void finish(int exit_status, bool may_wait) {
-    if (!ending) {
+    if (ending) {
+        // Something failed while the run was already ending (a write of the
+        // restore, say): the end that began names the status.
+        exit_status = ending_status;
+    } else {
         ending = true;
+        ending_status = exit_status;
         if (may_wait && key_wait_wanted(end_code, input_redirected, output_redirected)) {
-            if (int s = key_wait()) exit_status = 128 + s;
+            if (int s = key_wait()) ending_status = exit_status = 128 + s;
         }
         restore_display_state();
         remove_signal_handlers();
@@ -118,6 +125,8 @@ bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_red
 void finish_run(int exit_status) { finish(exit_status, true); }
 
 void end_run_by_exit() { exit_directly = true; }
+
+bool run_is_ending() { return ending; }
 
 void end_of_run() {
     end_code = 0;

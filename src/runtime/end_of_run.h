@@ -18,6 +18,9 @@ void end_if_terminating();
 // std::exit) rather than by throwing run_exit back to it.
 void end_run_by_exit();
 
+// The end-of-run sequence has begun: nothing more is reported.
+bool run_is_ending();
+
 // Whether the end of run offers its key wait: after a run-time error or a
 // break (not a start-up failure), and only with both handles on the terminal.
 bool key_wait_wanted(unsigned end_code, bool input_redirected, bool output_redirected);

@@ -58,6 +58,9 @@ void raise_error(std::uint16_t number) {
         error_trap(number);
         std::abort();  // a trap routine never returns
     }
+    // A failure while the run already ends (its own output failing, say)
+    // has nobody left to report to.
+    if (run_is_ending()) finish_run(0);
     failure_address at = current_failure_address();
     end_code = number;
     // Temporaries of unfinished statements (key texts) are owned by the

@@ -2,6 +2,7 @@
 // exit status that the end of run hands back.
 #include "runtime/run_program.h"
 
+#include <csetjmp>
 #include <unistd.h>
 
 #include "arith/arith.h"
@@ -10,8 +11,16 @@
 #include "host/byte_io.h"
 #include "host/signals.h"
 #include "runtime/end_of_run.h"
+#include "runtime/errors.h"
 #include "runtime/run_exit.h"
 #include "runtime/run_state.h"
+
+namespace {
+// A processor fault in the module comes back here, to be raised as the
+// run-time error it stands for. The frames it leaves belong to the failed
+// statement, which nothing returns to; what they hold goes with the process.
+sigjmp_buf fault_point;
+}  // namespace
 
 // The host checks of the old platform (its version, memory layout, handle
 // inheritance, interrupt vectors and controller, break checking) have
@@ -20,19 +29,24 @@ int run_program() {
     try {
         end_run_by_exit();
         hold_closed_standard_handles();
+        // Whether the standard handles are terminals does not change during
+        // the run; it is known before anything can be written, so that every
+        // writer (the NO87 text included) and the console driver can route
+        // their output by it.
+        output_redirected = ::isatty(1) == 0;
+        input_redirected = ::isatty(0) == 0;
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.
         arith::reset();
         // May write the NO87 text: the only output before the dialogue.
         arith::start();
-        // Faults, breaks and terminating signals are ours from here on.
+        // Faults, breaks and terminating signals are ours from here on, so
+        // that the terminal is put back whatever happens once it is taken.
         install_signal_handlers();
-        // The console driver picks its screen by whether the standard
-        // handles are terminals, so they are looked at first.
-        output_redirected = ::isatty(1) == 0;
-        input_redirected = ::isatty(0) == 0;
         record_display_state();
         arith::reset();
+        if (sigsetjmp(fault_point, 1) != 0) raise_error(static_cast<std::uint16_t>(taken_fault_error()));
+        set_fault_return(&fault_point);
         module_main();
     } catch (const run_exit& exit) {
         return exit.status;

@@ -55,6 +55,8 @@ class RedirectedReports(unittest.TestCase):
                 head, _, address = out.rpartition(b"Input past end of file in module MERIDOLT at address ")
                 self.assertTrue(head.endswith(b"\r\n"), out)
                 self.assertRegex(address, rb"^[0-9A-F]{4}:[0-9A-F]{4}\r\n$")
+                # The input statement is a failure point of its own, told apart from the store of A.
+                self.assertFalse(OVERFLOW_AT_STORE.endswith(address), address)
                 self.assertNotIn(HIT_ANY_KEY, out)
                 self.assertEqual(status, 0)
 
@@ -81,6 +83,19 @@ class RedirectedReports(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
+def press_until_exit(s, key=b"k", tries=30):
+    """Types key until the program ends, and gives its status. The end's key
+    wait drops keys typed during its first short pause, so one key sent
+    right when the prompt shows may be dropped on a busy machine."""
+    for _ in range(tries):
+        s.send(key)
+        try:
+            return s.wait_exit(timeout=0.5)
+        except AssertionError:
+            pass
+    return s.wait_exit(timeout=15)
+
+
 def harness():
     try:
         import pty_harness
@@ -105,13 +120,40 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             self.assertRegex(lines[i].rstrip(), r"^Overflow in module MERIDOLT at address [0-9A-F]{4}:[0-9A-F]{4}$")
             self.assertEqual(lines[i + 1].strip(), "")
             self.assertEqual(lines[i + 2].rstrip(), "Hit any key to return to system")
-            self.assertEqual(lines[i - 1].rstrip(), "Input x? 1e308")
+            self.assertEqual(lines[i - 1], "")
+            self.assertEqual(lines[i - 2], "Input x? 1e308")
             # Still waiting: the early key was discarded.
-            with self.assertRaises(Exception):
+            with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            s.send(b"x")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s, b"x"), 0)
             self.assertEqual(s.termios(), s.initial_termios)
+            # The line break after the key: the shell's prompt comes on a
+            # fresh line below, and the key itself was not echoed.
+            self.assertEqual(s.cursor(), (i + 3, 0))
+            self.assertEqual(s.lines()[i + 3:], [""] * (len(s.lines()) - i - 3))
+        finally:
+            s.close()
+
+    def test_report_near_the_bottom_scrolls_only_the_text_region(self):
+        # The report and the key prompt scroll the text region like any
+        # other line, leave the bottom row alone, and the line break after
+        # the key leaves the cursor at the start of a fresh line.
+        h = harness()
+        rows, start = 24, 21
+        s = h.Session(env={"NO87": None}, rows=rows, start_row=start,
+                      prefill=b"\x1b[%dHbottom row\x1b[%dH" % (rows, start + 1))
+        try:
+            s.wait_for("Input x?")
+            s.send(b"1e308\r")
+            s.wait_for("Hit any key to return to system")
+            self.assertEqual(press_until_exit(s), 0)
+            lines = s.lines()
+            self.assertEqual(lines[rows - 8:rows - 1], [
+                "Calculate the arccosine(x)", "Input x? 1e308", "",
+                lines[rows - 5], "", "Hit any key to return to system", ""])
+            self.assertTrue(lines[rows - 5].startswith("Overflow in module MERIDOLT at address "))
+            self.assertEqual(lines[rows - 1], "bottom row")
+            self.assertEqual(s.cursor(), (rows - 2, 0))
         finally:
             s.close()
 

@@ -52,6 +52,24 @@ class FailingHandles(unittest.TestCase):
         self.assertEqual(p.returncode, 0)
         self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
 
+    def test_unwritable_standard_output_ends_the_run(self):
+        # Standard output open for reading only: the first write fails
+        # (EBADF), which is a device error, not a lost byte. The run ends
+        # there with status 0 (its report cannot be written either) instead
+        # of going on to wait for input that never comes.
+        with open("/dev/null", "rb") as read_only:
+            proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
+                                    env=clean_env())
+            try:
+                status = proc.wait(timeout=15)
+            finally:
+                proc.kill()
+                proc.stdin.close()
+                err = proc.stderr.read()
+                proc.stderr.close()
+        self.assertEqual(status, 0)
+        self.assertEqual(err, b"")
+
     def test_input_from_dev_null_reports_input_past_end(self):
         with open("/dev/null", "rb") as null:
             p = subprocess.run([BIN], stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -102,6 +102,19 @@ class RedirectedSignals(unittest.TestCase):
         self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
 
 
+def press_until_exit(s, key=b"k", tries=30):
+    """Types key until the program ends, and gives its status. The end's key
+    wait drops keys typed during its first short pause, so one key sent
+    right when the prompt shows may be dropped on a busy machine."""
+    for _ in range(tries):
+        s.send(key)
+        try:
+            return s.wait_exit(timeout=0.5)
+        except AssertionError:
+            pass
+    return s.wait_exit(timeout=15)
+
+
 def harness():
     try:
         import pty_harness
@@ -114,12 +127,13 @@ def assert_terminal_put_back(test, s):
     """termios as found, and the last word on cursor, scroll region and
     attributes is the terminal's own default."""
     test.assertEqual(s.termios(), s.initial_termios)
+    test.assertFalse(s.cursor_hidden(), "cursor left hidden")
     out = s.output()
     hides, shows = out.rfind(b"\x1b[?25l"), out.rfind(b"\x1b[?25h")
     test.assertTrue(hides < shows or hides == -1, "cursor left hidden")
     regions = re.findall(rb"\x1b\[(\d*(?:;\d*)?)r", out)
     if regions:
-        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows if hasattr(s, "rows") else b""), "scroll region kept")
+        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows), "scroll region kept")
     sgrs = re.findall(rb"\x1b\[([0-9;]*)m", out)
     if sgrs:
         test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
@@ -158,6 +172,23 @@ class TerminalSignals(unittest.TestCase):
                 finally:
                     s.close()
 
+    def test_terminal_that_goes_away_ends_the_run(self):
+        # The far side of the terminal closes (a dropped connection): the
+        # run gets its SIGHUP and ends, in line entry and in the key wait,
+        # instead of waiting or spinning on a terminal that is gone.
+        for phase in ("line entry", "key wait"):
+            with self.subTest(phase=phase):
+                s = self.session()
+                try:
+                    s.wait_for("Input x?")
+                    if phase == "key wait":
+                        s.send(b"1e308\r")
+                        s.wait_for("Hit any key to return to system")
+                    os.close(s.master)
+                    self.assertEqual(s.proc.wait(timeout=15), 128 + signal.SIGHUP)
+                finally:
+                    s.close()
+
     def test_ctrl_c_while_x_is_typed(self):
         s = self.session()
         try:
@@ -167,8 +198,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"\x03")
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
-            s.send(b"k")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
@@ -185,8 +215,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGINT)  # dropped: the wait goes on
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            s.send(b"k")
-            self.assertEqual(s.wait_exit(timeout=15), 0)
+            self.assertEqual(press_until_exit(s), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
@@ -214,7 +243,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGSEGV)
             status = s.wait_exit(timeout=15)
             self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
-            self.assertEqual(s.termios(), s.initial_termios)
+            assert_terminal_put_back(self, s)
         finally:
             s.close()
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <csignal>
 #include <poll.h>
 #include <sys/resource.h>
@@ -103,6 +104,40 @@ TEST(Signals, CrashPutsTheTerminalBackThenDiesOfTheSignal) {
     ::close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGBUS);
+}
+
+sigjmp_buf fault_point;
+
+#if defined(__x86_64__) || defined(__i386__)
+// An integer division by zero that the compiler cannot see or fold.
+unsigned divide_by_zero() {
+    unsigned quotient, remainder, divisor = 0;
+    asm volatile("divl %2" : "=a"(quotient), "=d"(remainder) : "r"(divisor), "a"(1u), "d"(0u));
+    return quotient + remainder;
+}
+
+TEST(Signals, DivideFaultComesBackAsDivisionByZero) {
+    EXPECT_EQ(in_child([] {
+                  install_signal_handlers();
+                  if (sigsetjmp(fault_point, 1) != 0) return taken_fault_error() == 11 ? 0 : 1;
+                  set_fault_return(&fault_point);
+                  divide_by_zero();
+                  return 2;
+              }),
+              0);
+}
+#endif
+
+TEST(Signals, SigfpeFromOutsideIsACrash) {
+    EXPECT_EQ(in_child([] {
+                  rlimit no_core{0, 0};
+                  ::setrlimit(RLIMIT_CORE, &no_core);
+                  install_signal_handlers();
+                  set_fault_return(&fault_point);
+                  ::raise(SIGFPE);
+                  return 1;
+              }),
+              100 + SIGFPE);
 }
 
 }  // namespace
