@@ -40,14 +40,13 @@ struct extended_range {
 
 // Working registers, set up once: the process has one thread.
 struct registers {
-    mpfr_t a, b, r, wide, wider, widest;
+    mpfr_t a, b, r, wide, wider;
     registers() {
         mpfr_init2(a, 64);
         mpfr_init2(b, 64);
         mpfr_init2(r, 64);
         mpfr_init2(wide, 128);
         mpfr_init2(wider, 192);
-        mpfr_init2(widest, 128);
     }
 };
 registers& regs() {
@@ -98,6 +97,14 @@ extended finish(mpfr_ptr r, int ternary, unsigned& st) {
     if (mpfr_nan_p(r)) st |= status::invalid;
     return from_mpfr(r);
 }
+
+// A NaN operand of a primitive is invalid, and its result the indefinite.
+bool nan_operand(extended x, extended y, unsigned& st) {
+    if (!ext_is_nan(x) && !ext_is_nan(y)) return false;
+    st |= status::invalid;
+    return true;
+}
+bool nan_operand(extended x, unsigned& st) { return nan_operand(x, x, st); }
 
 using mpfr_binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
@@ -219,7 +226,8 @@ int soft_compare(extended a, extended b, unsigned& st) {
 extended soft_fyl2x(extended x, extended y, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(y) || (ext_is_negative(x) && !ext_is_zero(x))) {
+    if (nan_operand(x, y, st)) return indefinite;
+    if (ext_is_negative(x) && !ext_is_zero(x)) {
         st |= status::invalid;
         return indefinite;
     }
@@ -245,26 +253,20 @@ extended soft_fyl2x(extended x, extended y, unsigned& st) {
 extended soft_f2xm1(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, st)) return indefinite;
     if (x.significand == 0) return x;
     // 2^x - 1 = expm1(x ln 2): no cancellation for small x. ln 2 to 128
     // bits; x ln 2 is then exact in 192.
     to_mpfr(g.a, x);
-    mpfr_const_log2(g.widest, MPFR_RNDN);
-    mpfr_mul(g.wider, g.widest, g.a, MPFR_RNDN);
+    mpfr_const_log2(g.wide, MPFR_RNDN);
+    mpfr_mul(g.wider, g.wide, g.a, MPFR_RNDN);
     return finish(g.r, mpfr_expm1(g.r, g.wider, MPFR_RNDN), st);
 }
 
 extended soft_fpatan(extended y, extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(y)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(y, x, st)) return indefinite;
     to_mpfr(g.a, y);
     to_mpfr(g.b, x);
     return finish(g.r, mpfr_atan2(g.r, g.a, g.b, MPFR_RNDN), st);
@@ -273,10 +275,7 @@ extended soft_fpatan(extended y, extended x, unsigned& st) {
 extended soft_fscale(extended x, extended n, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(n)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, n, st)) return indefinite;
     to_mpfr(g.a, x);
     to_mpfr(g.b, n);
     // Beyond 2^20 every finite x overflows or vanishes, so clamp the count.
@@ -290,10 +289,7 @@ extended soft_fscale(extended x, extended n, unsigned& st) {
 extended soft_frndint(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, st)) return indefinite;
     to_mpfr(g.a, x);
     return finish(g.r, mpfr_rint(g.r, g.a, MPFR_RNDN), st);
 }
