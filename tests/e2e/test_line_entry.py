@@ -6,11 +6,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import Session  # noqa: E402
+from pty_harness import Session, wait_until  # noqa: E402
 
 PROMPT = "Input x? "
 HOME, END, INS, DEL = b"\x1b[H", b"\x1b[F", b"\x1b[2~", b"\x1b[3~"
@@ -20,14 +19,6 @@ F1 = b"\x1bOP"
 
 # DECSCUSR: CSI Ps SP q; 3 and 4 are underlines, 1 and 2 blocks.
 CURSOR_STYLE = re.compile(rb"\x1b\[([0-9]*) q")
-
-
-def wait_until(predicate, what, timeout=15):
-    deadline = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.02)
 
 
 def terminal_layer_present():
@@ -41,16 +32,6 @@ def terminal_layer_present():
 
 @unittest.skipUnless(terminal_layer_present(), "the program does not drive the terminal yet")
 class LineEntry(unittest.TestCase):
-    def key_until_exit(self, s):
-        """The end of run's key wait drops keys typed before it is ready; type until one ends it."""
-        for _ in range(60):
-            s.send(b"k")
-            try:
-                return s.wait_exit(timeout=0.5)
-            except AssertionError:
-                continue
-        return s.wait_exit(timeout=15)
-
     def start(self, **kw):
         s = Session(rows=25, cols=80, **kw)
         self.addCleanup(s.close)
@@ -166,7 +147,7 @@ class LineEntry(unittest.TestCase):
         s.send(b"\x03")
         s.wait_for("*Break*")
         s.wait_for("Hit any key to return to system")
-        self.assertEqual(self.key_until_exit(s), 0)
+        self.assertEqual(s.press_until_exit(tries=60), 0)
         text = "\n".join(s.lines())
         self.assertIn(PROMPT + "123", text)
         self.assertLess(text.index(PROMPT + "123"), text.index("*Break*"))
@@ -179,7 +160,7 @@ class LineEntry(unittest.TestCase):
         s.kill(signal.SIGINT)
         s.wait_for("*Break*")
         s.wait_for("Hit any key to return to system")
-        self.assertEqual(self.key_until_exit(s), 0)
+        self.assertEqual(s.press_until_exit(tries=60), 0)
 
         s = self.start()
         s.send(b"1\r")

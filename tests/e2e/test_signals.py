@@ -13,15 +13,11 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import BIN, clean_env, harness  # noqa: E402
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
 PROMPT = b"Input x? "
-
-
-def clean_env():
-    return {k: v for k, v in os.environ.items() if k != "NO87"}
 
 
 def default_signals():
@@ -102,27 +98,6 @@ class RedirectedSignals(unittest.TestCase):
         self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
 
 
-def press_until_exit(s, key=b"k", tries=30):
-    """Types key until the program ends, and gives its status. The end's key
-    wait drops keys typed during its first short pause, so one key sent
-    right when the prompt shows may be dropped on a busy machine."""
-    for _ in range(tries):
-        s.send(key)
-        try:
-            return s.wait_exit(timeout=0.5)
-        except AssertionError:
-            pass
-    return s.wait_exit(timeout=15)
-
-
-def harness():
-    try:
-        import pty_harness
-        return pty_harness
-    except ImportError:
-        return None
-
-
 def assert_terminal_put_back(test, s):
     """termios as found, and the last word on cursor, scroll region and
     attributes is the terminal's own default."""
@@ -198,7 +173,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"\x03")
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
-            self.assertEqual(press_until_exit(s), 0)
+            self.assertEqual(s.press_until_exit(), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
@@ -215,7 +190,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGINT)  # dropped: the wait goes on
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            self.assertEqual(press_until_exit(s), 0)
+            self.assertEqual(s.press_until_exit(), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
