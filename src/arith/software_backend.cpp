@@ -12,8 +12,6 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
-constexpr extended indefinite{0xC000000000000000u, 0xFFFF};
 
 // MPFR's exponents count 0.1b * 2^e: the largest Extended is just below
 // 2^16384, and with a 64-bit significand the smallest denormal, 2^-16445,
@@ -75,8 +73,8 @@ void to_mpfr(mpfr_ptr m, extended x) {
 
 extended from_mpfr(mpfr_srcptr m) {
     std::uint16_t sign = mpfr_signbit(m) ? 0x8000 : 0;
-    if (mpfr_nan_p(m)) return indefinite;
-    if (mpfr_inf_p(m)) return {integer_bit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+    if (mpfr_nan_p(m)) return ext_indefinite;
+    if (mpfr_inf_p(m)) return ext_with_sign(ext_plus_infinity, sign != 0);
     if (mpfr_zero_p(m)) return {0, sign};
     // m is 0.1xxx * 2^e with exactly 64 significant bits in its one limb.
     auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(m));
@@ -124,7 +122,7 @@ extended soft_divide(extended a, extended b, unsigned& st) {
     // denormal divisor is a number like any other.
     if (ext_is_zero(b) && !ext_is_zero(a) && !ext_is_nan(a) && !ext_is_infinity(a)) {
         st |= status::zero_divide;
-        return {integer_bit, static_cast<std::uint16_t>(0x7FFF | ((a.sign_exponent ^ b.sign_exponent) & 0x8000))};
+        return ext_with_sign(ext_plus_infinity, ext_is_negative(a) != ext_is_negative(b));
     }
     return binary(mpfr_div, a, b, st);
 }
@@ -226,18 +224,18 @@ int soft_compare(extended a, extended b, unsigned& st) {
 extended soft_fyl2x(extended x, extended y, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (nan_operand(x, y, st)) return indefinite;
+    if (nan_operand(x, y, st)) return ext_indefinite;
     if (ext_is_negative(x) && !ext_is_zero(x)) {
         st |= status::invalid;
-        return indefinite;
+        return ext_indefinite;
     }
     if (ext_is_zero(x)) {
         if (ext_is_zero(y)) {
             st |= status::invalid;
-            return indefinite;
+            return ext_indefinite;
         }
         st |= status::zero_divide;
-        return {integer_bit, static_cast<std::uint16_t>(0x7FFF | (ext_is_negative(y) ? 0 : 0x8000))};
+        return ext_with_sign(ext_plus_infinity, !ext_is_negative(y));
     }
     // log2 x to 128 bits; the product with the 64-bit y is then exact, and
     // the final rounding to Extended is wrong only when the true value lies
@@ -253,7 +251,7 @@ extended soft_fyl2x(extended x, extended y, unsigned& st) {
 extended soft_f2xm1(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (nan_operand(x, st)) return indefinite;
+    if (nan_operand(x, st)) return ext_indefinite;
     if (x.significand == 0) return x;
     // 2^x - 1 = expm1(x ln 2): no cancellation for small x. ln 2 to 128
     // bits; x ln 2 is then exact in 192.
@@ -266,7 +264,7 @@ extended soft_f2xm1(extended x, unsigned& st) {
 extended soft_fpatan(extended y, extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (nan_operand(y, x, st)) return indefinite;
+    if (nan_operand(y, x, st)) return ext_indefinite;
     to_mpfr(g.a, y);
     to_mpfr(g.b, x);
     return finish(g.r, mpfr_atan2(g.r, g.a, g.b, MPFR_RNDN), st);
@@ -275,7 +273,7 @@ extended soft_fpatan(extended y, extended x, unsigned& st) {
 extended soft_fscale(extended x, extended n, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (nan_operand(x, n, st)) return indefinite;
+    if (nan_operand(x, n, st)) return ext_indefinite;
     to_mpfr(g.a, x);
     to_mpfr(g.b, n);
     // Beyond 2^20 every finite x overflows or vanishes, so clamp the count.
@@ -289,7 +287,7 @@ extended soft_fscale(extended x, extended n, unsigned& st) {
 extended soft_frndint(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (nan_operand(x, st)) return indefinite;
+    if (nan_operand(x, st)) return ext_indefinite;
     to_mpfr(g.a, x);
     return finish(g.r, mpfr_rint(g.r, g.a, MPFR_RNDN), st);
 }
