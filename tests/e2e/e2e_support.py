@@ -4,6 +4,11 @@ import os
 
 BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
 
+# The fixed bytes of the dialogue on redirected output: the title line, the prompt, and what follows the result.
+TITLE = b"Calculate the arccosine(x)\r\n"
+PROMPT = b"Input x? "
+TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
+
 
 def clean_env():
     """The test's environment without NO87, so that the back end is chosen as on a plain start."""

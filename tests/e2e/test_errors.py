@@ -7,10 +7,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, clean_env, harness  # noqa: E402
+from e2e_support import BIN, PROMPT, TITLE, clean_env, harness  # noqa: E402
 
-TITLE = b"Calculate the arccosine(x)\r\n"
-PROMPT = b"Input x? "
 OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
 HIT_ANY_KEY = b"Hit any key to return to system"
 

@@ -9,6 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import clean_env  # noqa: E402
 from pty_harness import Session, wait_until  # noqa: E402
 
 PROMPT = "Input x? "
@@ -190,7 +191,7 @@ class RedirectedBytes(unittest.TestCase):
     TITLE = b"Calculate the arccosine(x)\r\n"
 
     def run_with(self, stdin):
-        env = {k: v for k, v in os.environ.items() if k != "NO87"}
+        env = clean_env()
         p = subprocess.run([os.environ["MERIDOLT_BIN"]], input=stdin, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, env=env, timeout=20)
         self.assertEqual(p.returncode, 0)

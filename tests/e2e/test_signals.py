@@ -13,11 +13,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, clean_env, harness  # noqa: E402
+from e2e_support import BIN, PROMPT, clean_env, harness  # noqa: E402
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
-PROMPT = b"Input x? "
 
 
 def default_signals():
