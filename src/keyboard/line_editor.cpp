@@ -59,8 +59,8 @@ std::size_t word_right_target(const entry_state& s) {
     return c;
 }
 
-// Keys outside the batch: the action of a character code, or false when
-// the code has none of its own.
+// Keys outside the batch: the action of a character code; a code without
+// one of its own rings the bell.
 void apply_character_action(entry_state& s, std::uint8_t code, edit_outcome& out) {
     switch (code) {
         case 13: s.insert_mode = false; s.cursor = s.text.size(); out.end = entry_end::finished; return;

@@ -118,33 +118,21 @@ class TerminalSignals(unittest.TestCase):
     def session(self):
         return harness().Session(env={"NO87": None})
 
-    def test_terminating_signals_during_line_entry_put_the_terminal_back(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                s = self.session()
-                try:
-                    s.wait_for("Input x?")
-                    s.send(b"0.5")
-                    s.wait_for("Input x? 0.5")
-                    s.kill(sig)
-                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                    assert_terminal_put_back(self, s)
-                finally:
-                    s.close()
-
-    def test_terminating_signals_during_the_key_wait_put_the_terminal_back(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                s = self.session()
-                try:
-                    s.wait_for("Input x?")
-                    s.send(b"1e308\r")
-                    s.wait_for("Hit any key to return to system")
-                    s.kill(sig)
-                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                    assert_terminal_put_back(self, s)
-                finally:
-                    s.close()
+    def test_terminating_signals_during_line_entry_and_the_key_wait_put_the_terminal_back(self):
+        phases = (("line entry", b"0.5", "Input x? 0.5"), ("key wait", b"1e308\r", "Hit any key to return to system"))
+        for phase, typed, shown in phases:
+            for sig in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(phase=phase, signal=sig.name):
+                    s = self.session()
+                    try:
+                        s.wait_for("Input x?")
+                        s.send(typed)
+                        s.wait_for(shown)
+                        s.kill(sig)
+                        self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
+                        assert_terminal_put_back(self, s)
+                    finally:
+                        s.close()
 
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the
