@@ -96,8 +96,9 @@ std::string enter_line() {
 
         // The cursor shows while the entry waits for a key; a key that is
         // already there is taken at once, without the cursor blinking up
-        // for each character of a paste.
-        bool waits = input_redirected ? !input_byte_ready() : !key_waiting();
+        // for each character of a paste. With nothing shown there is no
+        // cursor to show, and no need to look ahead.
+        bool waits = screen.on && (input_redirected ? !input_byte_ready() : !key_waiting());
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
         edit_outcome outcome;
         if (input_redirected) {
