@@ -12,7 +12,6 @@ namespace arith {
 
 namespace {
 
-
 // MPFR's exponents count 0.1b * 2^e: the largest Extended is just below
 // 2^16384, and with a 64-bit significand the smallest denormal, 2^-16445,
 // is 0.1b * 2^-16444 (mpfr_subnormalize then rounds to the denormal grid).
