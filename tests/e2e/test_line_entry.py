@@ -22,16 +22,6 @@ F1 = b"\x1bOP"
 CURSOR_STYLE = re.compile(rb"\x1b\[([0-9]*) q")
 
 
-def terminal_layer_present():
-    """Whether the program drives the terminal itself (raw mode, control sequences); until the console's
-    terminal layer is built in, there is nothing on the screen to check."""
-    with Session(rows=25, cols=80) as s:
-        s.wait_for(PROMPT.rstrip())
-        raw = not (s.termios()[3] & 0o2)  # ICANON off
-        return raw and b"\x1b[" in s.output()
-
-
-@unittest.skipUnless(terminal_layer_present(), "the program does not drive the terminal yet")
 class LineEntry(unittest.TestCase):
     def start(self, **kw):
         s = Session(rows=25, cols=80, **kw)

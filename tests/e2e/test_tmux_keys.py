@@ -3,25 +3,14 @@ reach line entry as the right PC key, and the pane must show the edited line."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import Session  # noqa: E402
-
 PROMPT = "Input x? "
 
 
-def terminal_layer_present():
-    with Session(rows=25, cols=80) as s:
-        s.wait_for(PROMPT.rstrip())
-        return not (s.termios()[3] & 0o2) and b"\x1b[" in s.output()
-
-
 @unittest.skipUnless(shutil.which("tmux"), "no tmux")
-@unittest.skipUnless(terminal_layer_present(), "the program does not drive the terminal yet")
 class TmuxKeys(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()
