@@ -93,8 +93,15 @@ int read_input_byte() {
 void write_output(const void* bytes, std::size_t count) {
     int error = write_all(static_cast<const char*>(bytes), count, [] {
         // As long as it takes, rather than drop the byte.
-        wait_ready(1, POLLOUT);
-        end_if_terminating();
+        if (!wait_ready(1, POLLOUT)) {
+            end_if_terminating();
+            // Only a break is waiting, and it stays waiting for line entry:
+            // wait for room alone, looking for a terminating signal now and
+            // then, instead of being woken by the break over and over.
+            pollfd fd{1, POLLOUT, 0};
+            ::poll(&fd, 1, 100);
+            end_if_terminating();
+        }
         return true;
     });
     std::uint16_t number = error != 0 ? device_error_number(error) : 0;
