@@ -123,8 +123,9 @@ inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double&
     // One test that machine-written numbers, with their wide exponents, fail alike.
     if (static_cast<std::uint64_t>(k + exact_power_max) > 2 * exact_power_max) return false;
     auto signed_value = [negative](std::uint64_t v) {
-        std::int64_t s = static_cast<std::int64_t>(v);
-        return static_cast<double>(negative ? -s : s);
+        // Negated without a branch: typed signs follow no pattern.
+        std::uint64_t flip = 0 - static_cast<std::uint64_t>(negative);
+        return static_cast<double>(static_cast<std::int64_t>((v ^ flip) + (flip & 1)));
     };
     if (k == 0) {
         if (n > exact_integer_max) return false;
@@ -197,7 +198,8 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
             exponent = exponent > exponent_saturation ? exponent : next;
         }
         if (exponent > exponent_saturation) exponent = exponent_saturation;
-        exponent = exponent_negative ? -exponent : exponent;
+        std::int64_t flip = -static_cast<std::int64_t>(exponent_negative);
+        exponent = (exponent ^ flip) - flip;  // without a branch, for the same reason as the sign
     }
     if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
     std::size_t terminator = static_cast<std::size_t>(p - begin);
