@@ -154,6 +154,17 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
     return p;
 }
 
+// digits * 10^k (digits nonzero, below 10^18) by the full Extended scaling:
+// the few values the quick scaling cannot vouch for. Out of line, so that
+// the callers' loops stay small.
+[[gnu::noinline, gnu::cold]] inline scaled_double scale_plain_fully(std::uint64_t digits, std::int64_t k) {
+    int length = decimal_length(digits);
+    std::int64_t e = k - (significant_digits - length);
+    e = e < decimal_exponent_min ? decimal_exponent_min : e > decimal_exponent_max ? decimal_exponent_max : e;
+    return extended_to_double(
+        scale_decimal_extended({digits * powers_of_ten_u64[significant_digits - length], static_cast<int>(e)}));
+}
+
 // Most typed and all machine-written numbers take the plain form: a sign,
 // at most 18 significant digits with at most one point, an exponent, and no
 // blank or suffix. That form needs none of the general reader's bookkeeping;
@@ -220,10 +231,7 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
     // the value is far below the Double range, which the quick scaling leaves
     // to the full one.
     if (k < decimal_exponent_min || k > decimal_exponent_max || !scale_decimal_quick({digits, static_cast<int>(k)}, scaled)) {
-        int length = decimal_length(digits);
-        std::int64_t e = k - (significant_digits - length);
-        e = e < decimal_exponent_min ? decimal_exponent_min : e > decimal_exponent_max ? decimal_exponent_max : e;
-        scaled = scale_decimal({digits * powers_of_ten_u64[significant_digits - length], static_cast<int>(e)});
+        scaled = scale_plain_fully(digits, k);
     }
     if (scaled.overflow) {
         out = {0.0, terminator, numeric_overflow};
