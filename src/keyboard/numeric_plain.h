@@ -239,8 +239,7 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
 }
 
 inline const char* skip_field_blanks(const char* p, const char* end) {
-    // Every blank is at most a space: one test for the usual printable character.
-    while (p != end && static_cast<unsigned char>(*p) <= ' ' && is_field_blank(static_cast<unsigned char>(*p))) ++p;
+    while (p != end && is_field_blank(static_cast<unsigned char>(*p))) ++p;
     return p;
 }
 
