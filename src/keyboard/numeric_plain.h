@@ -15,7 +15,11 @@ namespace numeric_plain {
 
 // Between fields: space, tab and line feed. Inside a decimal number a carriage
 // return is a blank as well.
-inline bool is_field_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool is_field_blank(unsigned char c) {
+    // One test instead of three, on the path of every field.
+    constexpr std::uint64_t set = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n');
+    return (c < 64) & static_cast<bool>((set >> (c & 63)) & 1);
+}
 inline bool is_number_blank(unsigned char c) { return is_field_blank(c) || c == '\r'; }
 
 inline bool is_suffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
@@ -194,7 +198,14 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
     }
     if (static_cast<std::uint64_t>(count - 1) > 18) return false;  // no digit, or more than 19
     std::int64_t exponent = 0;
-    if (p != end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd')) {
+    // The character after the mantissa, or 0 at the end of the line: read
+    // without a branch (a digit stands before p), so that the end of the line
+    // and the other characters share the tests below.
+    auto next_character = [end](const char* at) {
+        unsigned char c = static_cast<unsigned char>(at[-static_cast<std::ptrdiff_t>(at == end)]);
+        return at == end ? static_cast<unsigned char>(0) : c;
+    };
+    if (((next_character(p) | 0x20) - unsigned{'d'}) < 2) {  // "D", "E", "d" or "e"
         ++p;
         unsigned char sign = p != end ? static_cast<unsigned char>(*p) : 0;
         bool exponent_negative = sign == '-';
@@ -208,7 +219,7 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
         std::int64_t flip = -static_cast<std::int64_t>(exponent_negative);
         exponent = (exponent ^ flip) - flip;  // without a branch, for the same reason as the sign
     }
-    if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
+    if (continues_number(next_character(p))) return false;
     std::size_t terminator = static_cast<std::size_t>(p - begin);
     if (digits >= powers_of_ten_u64[significant_digits]) return false;  // digits to drop
     std::int64_t k = exponent - fraction;  // the value is digits * 10^k
