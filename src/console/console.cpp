@@ -149,6 +149,12 @@ void screen_write_glyph(unsigned char c) {
     flush();
 }
 
+void screen_write_glyphs(std::string_view glyphs) {
+    first_access();
+    screen_put_glyphs(model, glyphs, bytes);
+    flush();
+}
+
 void screen_new_line() {
     first_access();
     screen_put_new_line(model, bytes);

@@ -127,7 +127,11 @@ bool flush_batch(entry_state& state) {
 edit_outcome apply_key(entry_state& state, key_event key) {
     edit_outcome out;
     if (key.kind == key_kind::character && is_batch_character(key.code)) {
-        if (state.batch.size() >= max_batch_length && !flush_batch(state)) ++out.bells;
+        if (state.batch.size() >= max_batch_length) {
+            if (!flush_batch(state)) ++out.bells;
+        } else {
+            out.only_gathered = true;
+        }
         state.batch.push_back(static_cast<char>(key.code));
         return out;
     }
@@ -231,6 +235,9 @@ entry_view make_entry_view(int width, int height, int row, int column) {
 
 void update_view(entry_view& view, const entry_state& state, const edit_outcome& outcome,
                  std::vector<screen_step>& steps) {
+    // A key that only joined the batch changes nothing on the screen (until
+    // the batch goes in).
+    if (outcome.only_gathered && !state.batch.empty()) return;
     const std::string& old = view.shown;
     const std::string& now = state.text;
     std::size_t common = std::min(old.size(), now.size());
