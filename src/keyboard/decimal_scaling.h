@@ -116,9 +116,12 @@ inline bool scale_decimal_quick(decimal_digits digits, scaled_double& out) {
     unsigned __int128 product = static_cast<unsigned __int128>(m) * decimal_power_significands[index];
     int exponent = 63 - shift + decimal_power_exponents[index];
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
-    bool top = high >> 63;  // the product has its top bit at 126 or 127
-    std::uint64_t approximation = top ? high : (high << 1) | (low >> 63);
-    exponent += top;
+    // The product has its top bit at 126 or 127, each about as often: shifted
+    // into place without a branch, which the predictor would miss half the time.
+    std::uint64_t low_top = (high >> 63) ^ 1;  // 1 when the top bit is at 126
+    __asm__("" : "+r"(low_top));                // kept from being turned back into a branch
+    std::uint64_t approximation = (high << low_top) | ((low >> 63) & low_top);
+    exponent += static_cast<int>(low_top ^ 1);
     constexpr std::uint64_t margin = 16;  // in units of the 64-bit significand
     constexpr std::uint64_t halfway = 0x400;  // the 11 bits below a Double's 53
     bool near_halfway = ((approximation - (halfway - margin)) & 0x7FF) <= 2 * margin;

@@ -15,7 +15,11 @@ namespace numeric_plain {
 
 // Between fields: space, tab and line feed. Inside a decimal number a carriage
 // return is a blank as well.
-inline bool is_field_blank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n'; }
+inline bool is_field_blank(unsigned char c) {
+    // One test instead of three, on the path of every field.
+    constexpr std::uint64_t set = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n');
+    return (c < 64) & static_cast<bool>((set >> (c & 63)) & 1);
+}
 inline bool is_number_blank(unsigned char c) { return is_field_blank(c) || c == '\r'; }
 
 inline bool is_suffix(unsigned char c) { return c == '!' || c == '#' || c == '%' || c == '&'; }
@@ -85,23 +89,30 @@ inline bool continues_number(unsigned char c) {
 constexpr int exact_power_max = 22;  // 5^22 < 2^53
 constexpr std::uint64_t exact_integer_max = std::uint64_t{1} << 53;
 
+// One row per k in -22..22, so that every k takes the same steps: n * 10^k
+// is q * scale with q = n * multiplier (modulo 2^64), and it is a Double
+// exactly when q <= limit. For k > 0 the multiplier is 1 and the limit keeps
+// n * 5^k within 2^53; for k <= 0 the multiplier is the inverse of 5^-k,
+// which gives n / 5^-k when that divides and a number above the limit when
+// it does not.
 struct exact_power {
-    std::uint64_t five;            // 5^k
-    std::uint64_t five_inverse;    // 5^k * five_inverse = 1 modulo 2^64
-    std::uint64_t multiple_limit;  // n is a multiple of 5^k exactly when n * five_inverse <= this
-    std::uint64_t scaled_limit;    // n * 5^k stays at most 2^53 up to this n
-    double ten;                    // 10^k, exact
-    double half;                   // 2^-k, exact
+    std::uint64_t multiplier;
+    std::uint64_t limit;
+    double scale;  // 10^k for k > 0, 2^k for k <= 0; exact
 };
 
-constexpr std::array<exact_power, exact_power_max + 1> make_exact_powers() {
-    std::array<exact_power, exact_power_max + 1> table{};
+constexpr std::array<exact_power, 2 * exact_power_max + 1> make_exact_powers() {
+    std::array<exact_power, 2 * exact_power_max + 1> table{};
     std::uint64_t five = 1;
     double ten = 1.0, half = 1.0;
     for (int k = 0; k <= exact_power_max; ++k) {
         std::uint64_t inverse = five;  // Newton's iteration for the inverse of an odd number modulo 2^64
         for (int i = 0; i < 6; ++i) inverse *= 2 - five * inverse;
-        table[k] = {five, inverse, ~std::uint64_t{0} / five, exact_integer_max / five, ten, half};
+        // n is a multiple of 5^k exactly when n * inverse <= (2^64 - 1) / 5^k.
+        std::uint64_t multiple_limit = ~std::uint64_t{0} / five;
+        table[exact_power_max - k] = {inverse, multiple_limit < exact_integer_max ? multiple_limit : exact_integer_max,
+                                      half};
+        if (k > 0) table[exact_power_max + k] = {1, exact_integer_max / five, ten};
         five *= 5;
         ten *= 10.0;  // exact: 10^k has at most 52 significant bits here
         half *= 0.5;
@@ -110,8 +121,9 @@ constexpr std::array<exact_power, exact_power_max + 1> make_exact_powers() {
 }
 inline constexpr auto exact_powers = make_exact_powers();
 constexpr bool exact_powers_hold() {
-    for (const exact_power& p : exact_powers)
-        if (p.five * p.five_inverse != 1) return false;
+    std::uint64_t five = 1;
+    for (int k = 0; k <= exact_power_max; ++k, five *= 5)
+        if (five * exact_powers[exact_power_max - k].multiplier != 1) return false;
     return true;
 }
 static_assert(exact_powers_hold());
@@ -121,25 +133,14 @@ static_assert(exact_powers_hold());
 // floating-point register.
 inline bool exact_double(std::uint64_t n, std::int64_t k, bool negative, double& out) {
     // One test that machine-written numbers, with their wide exponents, fail alike.
-    if (static_cast<std::uint64_t>(k + exact_power_max) > 2 * exact_power_max) return false;
-    auto signed_value = [negative](std::uint64_t v) {
-        std::int64_t s = static_cast<std::int64_t>(v);
-        return static_cast<double>(negative ? -s : s);
-    };
-    if (k == 0) {
-        if (n > exact_integer_max) return false;
-        out = signed_value(n);
-        return true;
-    }
-    if (k > 0) {
-        if (n > exact_powers[k].scaled_limit) return false;
-        out = signed_value(n) * exact_powers[k].ten;
-        return true;
-    }
-    const exact_power& p = exact_powers[-k];
-    std::uint64_t quotient = n * p.five_inverse;  // n / 5^-k when it divides
-    if (quotient > p.multiple_limit || quotient > exact_integer_max) return false;
-    out = signed_value(quotient) * p.half;
+    std::uint64_t row = static_cast<std::uint64_t>(k + exact_power_max);
+    if (row > 2 * exact_power_max) return false;
+    const exact_power& p = exact_powers[row];
+    std::uint64_t q = n * p.multiplier;
+    if (q > p.limit) return false;
+    // Negated without a branch: typed signs follow no pattern.
+    std::uint64_t flip = 0 - static_cast<std::uint64_t>(negative);
+    out = static_cast<double>(static_cast<std::int64_t>((q ^ flip) + (flip & 1))) * p.scale;
     return true;
 }
 
@@ -151,6 +152,17 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
         digits = digits * 10 + d;
     }
     return p;
+}
+
+// digits * 10^k (digits nonzero, below 10^18) by the full Extended scaling:
+// the few values the quick scaling cannot vouch for. Out of line, so that
+// the callers' loops stay small.
+[[gnu::noinline, gnu::cold]] inline scaled_double scale_plain_fully(std::uint64_t digits, std::int64_t k) {
+    int length = decimal_length(digits);
+    std::int64_t e = k - (significant_digits - length);
+    e = e < decimal_exponent_min ? decimal_exponent_min : e > decimal_exponent_max ? decimal_exponent_max : e;
+    return extended_to_double(
+        scale_decimal_extended({digits * powers_of_ten_u64[significant_digits - length], static_cast<int>(e)}));
 }
 
 // Most typed and all machine-written numbers take the plain form: a sign,
@@ -184,9 +196,16 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
         fraction = p - fraction_start;
         count += fraction;
     }
-    if (count == 0 || count > 19) return false;
+    if (static_cast<std::uint64_t>(count - 1) > 18) return false;  // no digit, or more than 19
     std::int64_t exponent = 0;
-    if (p != end && ((*p | 0x20) == 'e' || (*p | 0x20) == 'd')) {
+    // The character after the mantissa, or 0 at the end of the line: read
+    // without a branch (a digit stands before p), so that the end of the line
+    // and the other characters share the tests below.
+    auto next_character = [end](const char* at) {
+        unsigned char c = static_cast<unsigned char>(at[-static_cast<std::ptrdiff_t>(at == end)]);
+        return at == end ? static_cast<unsigned char>(0) : c;
+    };
+    if (((next_character(p) | 0x20) - unsigned{'d'}) < 2) {  // "D", "E", "d" or "e"
         ++p;
         unsigned char sign = p != end ? static_cast<unsigned char>(*p) : 0;
         bool exponent_negative = sign == '-';
@@ -197,31 +216,30 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
             exponent = exponent > exponent_saturation ? exponent : next;
         }
         if (exponent > exponent_saturation) exponent = exponent_saturation;
-        exponent = exponent_negative ? -exponent : exponent;
+        std::int64_t flip = -static_cast<std::int64_t>(exponent_negative);
+        exponent = (exponent ^ flip) - flip;  // without a branch, for the same reason as the sign
     }
-    if (p != end && continues_number(static_cast<unsigned char>(*p))) return false;
+    if (continues_number(next_character(p))) return false;
     std::size_t terminator = static_cast<std::size_t>(p - begin);
-    if (digits == 0) {
-        out = {0.0, terminator, 0};  // +0 whatever the sign
-        return true;
-    }
     if (digits >= powers_of_ten_u64[significant_digits]) return false;  // digits to drop
-    std::uint64_t sign = negative ? 0x8000000000000000 : 0;
     std::int64_t k = exponent - fraction;  // the value is digits * 10^k
     double exact;
+    // Zero comes out of the exact path as +0 whatever the sign, as it must.
     if (exact_double(digits, k, negative, exact)) {
         out = {exact, terminator, 0};
         return true;
     }
+    if (digits == 0) {
+        out = {0.0, terminator, 0};  // +0 whatever the sign and the exponent
+        return true;
+    }
+    std::uint64_t sign = negative ? 0x8000000000000000 : 0;
     scaled_double scaled;
     // Without dropped digits, M * 10^E is digits * 10^k. Where E is clamped
     // the value is far below the Double range, which the quick scaling leaves
     // to the full one.
     if (k < decimal_exponent_min || k > decimal_exponent_max || !scale_decimal_quick({digits, static_cast<int>(k)}, scaled)) {
-        int length = decimal_length(digits);
-        std::int64_t e = k - (significant_digits - length);
-        e = e < decimal_exponent_min ? decimal_exponent_min : e > decimal_exponent_max ? decimal_exponent_max : e;
-        scaled = scale_decimal({digits * powers_of_ten_u64[significant_digits - length], static_cast<int>(e)});
+        scaled = scale_plain_fully(digits, k);
     }
     if (scaled.overflow) {
         out = {0.0, terminator, numeric_overflow};

@@ -120,6 +120,35 @@ TEST(NumericField, DecimalValues) {
     for (const auto& c : cases) check(c);
 }
 
+// Values that are Doubles exactly, on both sides of where the reader
+// recognises them without scaling (|k| <= 22, the integer within 2^53, a
+// multiple of 5^-k): whichever way they are read, they come out exactly.
+TEST(NumericField, ExactValuesAtTheEdgesOfTheExactForm) {
+    const field_case cases[] = {
+        {"9007199254740992", bits_of(0x1p53), at_end, 0},
+        {"-9007199254740992", bits_of(-0x1p53), at_end, 0},
+        {"9007199254740993", bits_of(0x1p53), at_end, 0},  // a tie, to even
+        {"9007199254740994", bits_of(0x1p53 + 2), at_end, 0},
+        {"1e22", bits_of(1e22), at_end, 0},
+        {"-1e22", bits_of(-1e22), at_end, 0},
+        {"3e22", bits_of(3e22), at_end, 0},
+        {"4e22", bits_of(4e22), at_end, 0},  // 4 * 5^22 is past 2^53, yet the value is exact
+        {"1e21", bits_of(1e21), at_end, 0},
+        {"2384185791015625e-22", bits_of(0x1p-22), at_end, 0},  // 5^22 * 10^-22
+        {"-4768371582031250e-22", bits_of(-0x1p-21), at_end, 0},
+        {"11920928955078125e-23", bits_of(0x1p-23), at_end, 0},  // one place past the exact form
+        {"0.5", bits_of(0.5), at_end, 0},
+        {"-2.5e-1", bits_of(-0.25), at_end, 0},
+        {"12.5", bits_of(12.5), at_end, 0},
+        {"0.3", bits_of(0.3), at_end, 0},  // not a multiple of 5^-1 after all: scaled
+        {"-0e5", zero, at_end, 0},
+        {"-0.000", zero, at_end, 0},
+        {"0e-400", zero, at_end, 0},
+        {"-00e99999", zero, at_end, 0},
+    };
+    for (const auto& c : cases) check(c);
+}
+
 TEST(NumericField, OverflowFailsWithError6) {
     for (const char* text : {"1.8e308", "-1.8e308", "1e400", "1e999!", "1e32767", "1e99999999999999", "1.7976931348623159e308"})
         check({text, 0, 0, numeric_overflow});
