@@ -27,8 +27,10 @@ inline significand_product multiply_significands(std::uint64_t a, std::uint64_t 
     // Top bit at 126: bits 126 to 63 are kept, bit 63 of the low word the last of them.
     const std::uint64_t kept_narrow = (high << 1 | low >> 63) +
                                       __builtin_add_overflow(low << 1, 0x7FFFFFFFFFFFFFFF + (low >> 63), &discarded);
-    const std::uint64_t top = high >> 63;
-    significand_product result{top != 0 ? kept_wide : kept_narrow, static_cast<int>(top)};
+    // Picked by a mask: a compiler turns a plain choice into a branch,
+    // mispredicted half the time.
+    const std::uint64_t top = high >> 63, wide = std::uint64_t{0} - top;
+    significand_product result{kept_narrow ^ ((kept_narrow ^ kept_wide) & wide), static_cast<int>(top)};
     // Rounded up to 2^64: that is 2^63 one binade higher. All but never
     // happens, so a branch costs nothing here.
     if (result.significand == 0) [[unlikely]] {
