@@ -58,15 +58,22 @@ struct sixteen_characters {
     int count;
 };
 
+// A constant the compiler cannot see into: it would otherwise replace a
+// product by a small constant with a longer chain of shifts and adds.
+inline __m128i opaque(__m128i c) {
+    asm("" : "+x"(c));
+    return c;
+}
+
 inline sixteen_characters sixteen_digits(std::uint64_t groups) {
     const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(groups));
     // x / 100 = (x * 5243) >> 19 for x < 10^4.
     const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(5243)), 3);
-    const __m128i below_100 = _mm_sub_epi16(v, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
+    const __m128i below_100 = _mm_sub_epi16(v, _mm_mullo_epi16(hundreds, opaque(_mm_set1_epi16(100))));
     const __m128i pairs = _mm_unpacklo_epi16(hundreds, below_100);  // eight lanes below 100, in order
     // x / 10 = (x * 6554) >> 16 for x < 100.
     const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
-    const __m128i units = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
+    const __m128i units = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, opaque(_mm_set1_epi16(10))));
     const __m128i values = _mm_or_si128(tens, _mm_slli_epi16(units, 8));  // sixteen bytes below 10
     // The last digit that is not '0' is the highest byte that is not 0; d1
     // is never '0', so there is one.
