@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include <emmintrin.h>
+#include <emmintrin.h>  // SSE2: part of every x86-64 processor
 
 #include "arith/exact_extended.h"
 #include "arith/power_tables.h"
