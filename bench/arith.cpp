@@ -5,7 +5,6 @@
 #include <mpfr.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -35,103 +34,80 @@ const operands& ops() {
     return o;
 }
 
-void use(const arith::backend& b) { arith::select_backend(b); }
+// Runs call(i) once an iteration with i going round the operands; items
+// counts the calls of the measured function each one makes (0: no count).
+template <class Call>
+void over_operands(benchmark::State& state, int items, Call call) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        i = (i + 1) & 1023;
+        call(i);
+    }
+    if (items != 0) state.SetItemsProcessed(items * state.iterations());
+}
 
 void pow_calls(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
     extended two = arith::load(2), half = arith::load(0.5);
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 2, [&](std::size_t i) {
         benchmark::DoNotOptimize(arith::pow(arith::load(o.base[i]), two));
         benchmark::DoNotOptimize(arith::pow(arith::load(o.radicand[i]), half));
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    });
 }
 void atan_calls(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(arith::atan(arith::load(o.tangent[i])));
-    }
-    state.SetItemsProcessed(state.iterations());
+    over_operands(state, 1, [&](std::size_t i) { benchmark::DoNotOptimize(arith::atan(arith::load(o.tangent[i]))); });
 }
 void log_calls(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(arith::log(arith::load(o.positive[i])));
-    }
-    state.SetItemsProcessed(state.iterations());
+    over_operands(state, 1, [&](std::size_t i) { benchmark::DoNotOptimize(arith::log(arith::load(o.positive[i]))); });
 }
 void add_calls(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 1, [&](std::size_t i) {
         benchmark::DoNotOptimize(arith::store(arith::add(arith::load(o.base[i]), arith::load(o.tangent[i]))));
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 // The dialogue's computing statements for one x, as one run makes them.
 void dialogue_real(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 0, [&](std::size_t i) {
         module_variables v{o.tangent[i], 0, 0, 0, 0};
         if (!takes_complex_branch(v)) evaluate_real_branch(v);
         benchmark::DoNotOptimize(v);
-    }
+    });
 }
 void dialogue_complex(benchmark::State& state, const arith::backend& b) {
-    use(b);
+    arith::select_backend(b);
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 0, [&](std::size_t i) {
         module_variables v{o.radicand[i] + 1, 0, 0, 0, 0};
         if (takes_complex_branch(v)) evaluate_complex_branch(v);
         benchmark::DoNotOptimize(v);
-    }
+    });
 }
 
 // Peer: the C library's long double functions.
 void libm_pow(benchmark::State& state) {
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 2, [&](std::size_t i) {
         benchmark::DoNotOptimize(powl(o.base[i], 2.0L));
         benchmark::DoNotOptimize(powl(o.radicand[i], 0.5L));
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    });
 }
 void libm_atan(benchmark::State& state) {
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(atanl(o.tangent[i]));
-    }
-    state.SetItemsProcessed(state.iterations());
+    over_operands(state, 1, [&](std::size_t i) { benchmark::DoNotOptimize(atanl(o.tangent[i])); });
 }
 void libm_log(benchmark::State& state) {
     const operands& o = ops();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
-        benchmark::DoNotOptimize(logl(o.positive[i]));
-    }
-    state.SetItemsProcessed(state.iterations());
+    over_operands(state, 1, [&](std::size_t i) { benchmark::DoNotOptimize(logl(o.positive[i])); });
 }
 
 // Peer: MPFR's own correctly rounded functions at a 64-bit significand.
@@ -143,9 +119,7 @@ struct mpfr64 {
 void mpfr_pow64(benchmark::State& state) {
     const operands& o = ops();
     mpfr64 m;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 2, [&](std::size_t i) {
         mpfr_set_d(m.x, o.base[i], MPFR_RNDN);
         mpfr_set_d(m.y, 2.0, MPFR_RNDN);
         mpfr_pow(m.r, m.x, m.y, MPFR_RNDN);
@@ -153,32 +127,25 @@ void mpfr_pow64(benchmark::State& state) {
         mpfr_set_d(m.y, 0.5, MPFR_RNDN);
         mpfr_pow(m.r, m.x, m.y, MPFR_RNDN);
         benchmark::DoNotOptimize(m.r);
-    }
-    state.SetItemsProcessed(2 * state.iterations());
+    });
 }
 void mpfr_atan64(benchmark::State& state) {
     const operands& o = ops();
     mpfr64 m;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 1, [&](std::size_t i) {
         mpfr_set_d(m.x, o.tangent[i], MPFR_RNDN);
         mpfr_atan(m.r, m.x, MPFR_RNDN);
         benchmark::DoNotOptimize(m.r);
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 void mpfr_log64(benchmark::State& state) {
     const operands& o = ops();
     mpfr64 m;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        i = (i + 1) & 1023;
+    over_operands(state, 1, [&](std::size_t i) {
         mpfr_set_d(m.x, o.positive[i], MPFR_RNDN);
         mpfr_log(m.r, m.x, MPFR_RNDN);
         benchmark::DoNotOptimize(m.r);
-    }
-    state.SetItemsProcessed(state.iterations());
+    });
 }
 
 #if MERIDOLT_X87

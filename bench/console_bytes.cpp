@@ -64,46 +64,9 @@ BENCHMARK(BM_dialogue_bytes)->Arg(1)->Arg(12)->Arg(25);
 const std::string text60 = "The arccosine( .5 )= 1.047197551196598 and twenty more chars";
 static_assert(sizeof "The arccosine( .5 )= 1.047197551196598 and twenty more chars" == 61);
 
-// A 60-character Text written in the middle of a session, on a row of its own.
-void BM_text60_console(benchmark::State& state) {
+// A Text written in the middle of a session, on a row (or rows) of its own.
+void text_console(benchmark::State& state, const std::string& text) {
     int fd = ::open("/dev/null", O_WRONLY);
-    screen_model m = screen_model_start(80, 25, 5, 1);
-    std::string out;
-    screen_first_access(m, out);
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        out.clear();
-        screen_put_glyphs(m, text60, out);
-        screen_put_new_line(m, out);
-        [[maybe_unused]] ssize_t n = ::write(fd, out.data(), out.size());
-        bytes = out.size();
-    }
-    ::close(fd);
-    state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["minimum"] = 62;
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_text60_console);
-
-// The peer: the same characters and line end through stdio, flushed per Text
-// as unbuffered console output must be.
-void BM_text60_fputs(benchmark::State& state) {
-    std::FILE* f = std::fopen("/dev/null", "w");
-    const std::string line = text60 + "\r\n";
-    for (auto _ : state) {
-        std::fputs(line.c_str(), f);
-        std::fflush(f);
-    }
-    std::fclose(f);
-    state.counters["bytes"] = static_cast<double>(line.size());
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_text60_fputs);
-
-// A long Text that wraps over several rows (the device breaks it at W).
-void BM_long_text_console(benchmark::State& state) {
-    int fd = ::open("/dev/null", O_WRONLY);
-    const std::string text(static_cast<std::size_t>(state.range(0)), 'x');
     screen_model m = screen_model_start(80, 25, 5, 1);
     std::string out;
     screen_first_access(m, out);
@@ -118,18 +81,35 @@ void BM_long_text_console(benchmark::State& state) {
     ::close(fd);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["minimum"] = static_cast<double>(text.size() + 2);
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_long_text_console)->Arg(255);
 
-void BM_long_text_fputs(benchmark::State& state) {
+// The peer: the same characters and line end through stdio, flushed per Text
+// as unbuffered console output must be.
+void text_fputs(benchmark::State& state, const std::string& text) {
     std::FILE* f = std::fopen("/dev/null", "w");
-    const std::string line = std::string(static_cast<std::size_t>(state.range(0)), 'x') + "\r\n";
+    const std::string line = text + "\r\n";
     for (auto _ : state) {
         std::fputs(line.c_str(), f);
         std::fflush(f);
     }
     std::fclose(f);
+    state.counters["bytes"] = static_cast<double>(line.size());
+    state.SetItemsProcessed(state.iterations());
 }
+
+void BM_text60_console(benchmark::State& state) { text_console(state, text60); }
+void BM_text60_fputs(benchmark::State& state) { text_fputs(state, text60); }
+BENCHMARK(BM_text60_console);
+BENCHMARK(BM_text60_fputs);
+
+// A long Text that wraps over several rows (the device breaks it at W).
+std::string long_text(const benchmark::State& state) {
+    return std::string(static_cast<std::size_t>(state.range(0)), 'x');
+}
+void BM_long_text_console(benchmark::State& state) { text_console(state, long_text(state)); }
+void BM_long_text_fputs(benchmark::State& state) { text_fputs(state, long_text(state)); }
+BENCHMARK(BM_long_text_console)->Arg(255);
 BENCHMARK(BM_long_text_fputs)->Arg(255);
 
 }  // namespace

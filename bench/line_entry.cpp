@@ -18,6 +18,7 @@
 
 #include "host/key_decoder.h"
 #include "host/tty_input.h"
+#include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
 
@@ -152,9 +153,11 @@ double thread_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+enum class waiter { read_key, key_wait_loop, plain_read };
+
 // A key typed after 2 seconds into a pseudo-terminal; the wait is timed in
 // processor time.
-void wait_two_seconds(benchmark::State& st, bool through_read_key) {
+void wait_two_seconds(benchmark::State& st, waiter how) {
     int master, slave;
     if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
         st.SkipWithError("no pseudo-terminal");
@@ -168,9 +171,15 @@ void wait_two_seconds(benchmark::State& st, bool through_read_key) {
         });
         auto w0 = std::chrono::steady_clock::now();
         double c0 = thread_cpu_seconds();
-        if (through_read_key) {
+        if (how == waiter::read_key) {
+            // Line entry's wait.
             tty_input_open(slave);
             benchmark::DoNotOptimize(read_key(true));
+            while (key_waiting()) read_key(false);
+        } else if (how == waiter::key_wait_loop) {
+            // The dialogue's key wait: polling, with the sleep in between.
+            tty_input_open(slave);
+            while (poll_key().empty()) wait_for_key();
             while (key_waiting()) read_key(false);
         } else {
             char b[8];
@@ -185,9 +194,11 @@ void wait_two_seconds(benchmark::State& st, bool through_read_key) {
     close(master);
     close(slave);
 }
-void BM_WaitForKey_ReadKey(benchmark::State& st) { wait_two_seconds(st, true); }
-void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, false); }
+void BM_WaitForKey_ReadKey(benchmark::State& st) { wait_two_seconds(st, waiter::read_key); }
+void BM_WaitForKey_PollKeyLoop(benchmark::State& st) { wait_two_seconds(st, waiter::key_wait_loop); }
+void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, waiter::plain_read); }
 BENCHMARK(BM_WaitForKey_ReadKey)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaitForKey_PollKeyLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_WaitForKey_BlockingRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,7 +21,6 @@ const backend* chosen = &x87_backend;
 #else
 const backend* chosen = &software_backend;
 #endif
-bool software = !MERIDOLT_X87;
 std::uint16_t settings = run_settings;
 
 void check(unsigned st) {
@@ -51,7 +50,6 @@ std::uint16_t inline_error(unsigned st, std::uint16_t word) {
 const backend& active_backend() { return *chosen; }
 void select_backend(const backend& b) {
     chosen = &b;
-    software = &b == &software_backend;
     reset();
 }
 
@@ -114,7 +112,6 @@ void start() {
             write_output("\r\n", 2);
         }
         chosen = &software_backend;
-        software = true;
     }
     // Without NO87 a build with the x87 back end always has the unit: every
     // x86-64 processor carries one.
@@ -135,7 +132,7 @@ void shut_down() {
     software_backend.shut_down();
 }
 
-bool software_chosen() { return software; }
+bool software_chosen() { return chosen == &software_backend; }
 
 std::uint16_t settings_word() { return settings; }
 void set_settings_word(std::uint16_t word) { settings = word; }

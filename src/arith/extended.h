@@ -51,3 +51,4 @@ constexpr extended ext_plus_infinity{0x8000000000000000u, 0x7FFF};
 constexpr extended ext_half_pi{0xC90FDAA22168C235u, 0x3FFF};     // pi/2 rounded to nearest
 constexpr extended ext_ln2{0xB17217F7D1CF79ACu, 0x3FFE};         // ln 2 as the x87 loads it
 constexpr extended ext_pow_limit{0xFFFF000000000000u, 0x400D};   // 32767.5
+constexpr extended ext_indefinite{0xC000000000000000u, 0xFFFF};  // the x87's default NaN

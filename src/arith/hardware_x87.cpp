@@ -27,30 +27,29 @@ constexpr unsigned reported = status::invalid | status::zero_divide | status::ov
 
 #define X87_CLOBBERS "st", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)"
 
-// a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
-#define X87_BINARY(name, insn)                            \
-    extended name(extended a, extended b, unsigned& st) { \
-        extended r{};                                     \
-        std::uint16_t sw;                                 \
-        asm volatile(X87_CLEAN                            \
-                     "fldt %2\n\t"                        \
-                     "fldt %3\n\t" insn                   \
-                     " %%st(1), %%st\n\t"                 \
-                     "fstpt %0\n\t"                       \
-                     "fstp %%st(0)\n\t"                   \
-                     "fnstsw %1\n\t"                      \
-                     : "=m"(r), "=&a"(sw)                 \
-                     : "m"(b), "m"(a)                     \
-                     : "cc", X87_CLOBBERS);               \
-        st |= sw & reported;                              \
-        return r;                                         \
+// One operation on two operands: `below` is loaded first and ends up in
+// st(1), `top` in st(0); insn runs, st(0) is stored as the result and `tail`
+// pops what the instruction left on the stack.
+#define X87_TWO(name, first, second, below, top, insn, tail)                \
+    extended name(extended first, extended second, unsigned& st) {          \
+        extended r{};                                                       \
+        std::uint16_t sw;                                                   \
+        asm volatile(X87_CLEAN "fldt %2\n\t"                                \
+                               "fldt %3\n\t" insn "\n\t"                    \
+                               "fstpt %0\n\t" tail "fnstsw %1\n\t"          \
+                     : "=m"(r), "=&a"(sw)                                   \
+                     : "m"(below), "m"(top)                                 \
+                     : "cc", X87_CLOBBERS);                                 \
+        st |= sw & reported;                                                \
+        return r;                                                           \
     }
+#define X87_POP "fstp %%st(0)\n\t"
 
-X87_BINARY(x87_add, "fadd")
-X87_BINARY(x87_subtract, "fsub")
-X87_BINARY(x87_multiply, "fmul")
-X87_BINARY(x87_divide, "fdiv")
-#undef X87_BINARY
+// a op b for the forms "op %st(1), %st": st(0) = st(0) op st(1).
+X87_TWO(x87_add, a, b, b, a, "fadd %%st(1), %%st", X87_POP)
+X87_TWO(x87_subtract, a, b, b, a, "fsub %%st(1), %%st", X87_POP)
+X87_TWO(x87_multiply, a, b, b, a, "fmul %%st(1), %%st", X87_POP)
+X87_TWO(x87_divide, a, b, b, a, "fdiv %%st(1), %%st", X87_POP)
 
 double x87_store(extended a, unsigned& st) {
     double d;
@@ -86,55 +85,12 @@ int x87_compare(extended a, extended b, unsigned& st) {
     return c0 ? -1 : 1;
 }
 
-// For FYL2X, FPATAN and FSCALE: st(1) = the second operand, st(0) = the first.
-extended x87_fyl2x(extended x, extended y, unsigned& st) {
-    extended r{};
-    std::uint16_t sw;
-    asm volatile(X87_CLEAN
-                 "fldt %2\n\t"
-                 "fldt %3\n\t"
-                 "fyl2x\n\t"
-                 "fstpt %0\n\t"
-                 "fnstsw %1\n\t"
-                 : "=m"(r), "=&a"(sw)
-                 : "m"(y), "m"(x)
-                 : "cc", X87_CLOBBERS);
-    st |= sw & reported;
-    return r;
-}
-
-extended x87_fpatan(extended y, extended x, unsigned& st) {
-    extended r{};
-    std::uint16_t sw;
-    asm volatile(X87_CLEAN
-                 "fldt %2\n\t"
-                 "fldt %3\n\t"
-                 "fpatan\n\t"
-                 "fstpt %0\n\t"
-                 "fnstsw %1\n\t"
-                 : "=m"(r), "=&a"(sw)
-                 : "m"(y), "m"(x)
-                 : "cc", X87_CLOBBERS);
-    st |= sw & reported;
-    return r;
-}
-
-extended x87_fscale(extended x, extended n, unsigned& st) {
-    extended r{};
-    std::uint16_t sw;
-    asm volatile(X87_CLEAN
-                 "fldt %2\n\t"
-                 "fldt %3\n\t"
-                 "fscale\n\t"
-                 "fstpt %0\n\t"
-                 "fstp %%st(0)\n\t"
-                 "fnstsw %1\n\t"
-                 : "=m"(r), "=&a"(sw)
-                 : "m"(n), "m"(x)
-                 : "cc", X87_CLOBBERS);
-    st |= sw & reported;
-    return r;
-}
+// FYL2X and FPATAN pop one operand themselves, FSCALE leaves both.
+X87_TWO(x87_fyl2x, x, y, y, x, "fyl2x", "")
+X87_TWO(x87_fpatan, y, x, y, x, "fpatan", "")
+X87_TWO(x87_fscale, x, n, n, x, "fscale", X87_POP)
+#undef X87_POP
+#undef X87_TWO
 
 #define X87_UNARY(name, insn)                     \
     extended name(extended x, unsigned& st) {     \

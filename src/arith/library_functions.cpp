@@ -47,7 +47,6 @@ struct library_frame {
 };
 
 constexpr extended plus_zero{0, 0};
-constexpr extended indefinite{0xC000000000000000u, 0xFFFF};  // the x87's default NaN
 
 // |a| <= |b| and |a| < |b| on magnitudes of finite values, without an
 // arithmetic unit: for normal Extended values the encoding orders them.
@@ -63,9 +62,9 @@ extended pow(extended x, extended y) {
     ext_class cx = ext_classify(x), cy = ext_classify(y);
     bool x_neg = ext_is_negative(x), y_neg = ext_is_negative(y);
 
-    if (cx == ext_class::not_a_number || cy == ext_class::not_a_number) return frame.finish(indefinite, domain);
+    if (cx == ext_class::not_a_number || cy == ext_class::not_a_number) return frame.finish(ext_indefinite, domain);
     if (cy == ext_class::zero) {
-        if (cx == ext_class::infinity) return frame.finish(indefinite, domain);
+        if (cx == ext_class::infinity) return frame.finish(ext_indefinite, domain);
         return frame.finish(ext_one, no_failure);
     }
     if (cx == ext_class::zero) {
@@ -73,7 +72,7 @@ extended pow(extended x, extended y) {
         return y_neg ? frame.finish(ext_plus_infinity, singularity) : frame.finish(plus_zero, no_failure);
     }
     if (cx == ext_class::infinity || cy == ext_class::infinity) {
-        if (x_neg) return frame.finish(indefinite, domain);
+        if (x_neg) return frame.finish(ext_indefinite, domain);
         return y_neg ? frame.finish(plus_zero, no_failure) : frame.finish(ext_plus_infinity, overflow_failure);
     }
 
@@ -81,9 +80,9 @@ extended pow(extended x, extended y) {
     bool odd = false;
     if (x_neg) {
         int e = ext_biased_exponent(y) - extended_bias;
-        if (e < 0 || e >= 64) return frame.finish(indefinite, domain);
+        if (e < 0 || e >= 64) return frame.finish(ext_indefinite, domain);
         std::uint64_t below_units = e == 63 ? 0 : (std::uint64_t{1} << (63 - e)) - 1;
-        if (y.significand & below_units) return frame.finish(indefinite, domain);
+        if (y.significand & below_units) return frame.finish(ext_indefinite, domain);
         odd = (y.significand >> (63 - e)) & 1;
     }
     extended t = frame.be.fyl2x(ext_with_sign(x, false), y, frame.st);
@@ -104,7 +103,7 @@ extended atan(extended t) {
     library_frame frame;
     switch (ext_classify(t)) {
         case ext_class::zero: return frame.finish(t, no_failure);
-        case ext_class::not_a_number: return frame.finish(indefinite, domain);
+        case ext_class::not_a_number: return frame.finish(ext_indefinite, domain);
         case ext_class::infinity: return frame.finish(ext_with_sign(ext_half_pi, ext_is_negative(t)), no_failure);
         case ext_class::finite: break;
     }
@@ -125,13 +124,13 @@ extended log(extended x) {
     library_frame frame;
     switch (ext_classify(x)) {
         case ext_class::zero: return frame.finish(ext_with_sign(ext_plus_infinity, true), singularity);
-        case ext_class::not_a_number: return frame.finish(indefinite, domain);
+        case ext_class::not_a_number: return frame.finish(ext_indefinite, domain);
         case ext_class::infinity:
-            return ext_is_negative(x) ? frame.finish(indefinite, domain)
+            return ext_is_negative(x) ? frame.finish(ext_indefinite, domain)
                                       : frame.finish(ext_plus_infinity, overflow_failure);
         case ext_class::finite: break;
     }
-    if (ext_is_negative(x)) return frame.finish(indefinite, domain);
+    if (ext_is_negative(x)) return frame.finish(ext_indefinite, domain);
     return frame.finish(frame.be.fyl2x(x, ext_ln2, frame.st), no_failure);
 }
 

@@ -12,9 +12,6 @@ namespace arith {
 
 namespace {
 
-constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
-constexpr extended indefinite{0xC000000000000000u, 0xFFFF};
-
 // MPFR's exponents count 0.1b * 2^e: the largest Extended is just below
 // 2^16384, and with a 64-bit significand the smallest denormal, 2^-16445,
 // is 0.1b * 2^-16444 (mpfr_subnormalize then rounds to the denormal grid).
@@ -40,14 +37,13 @@ struct extended_range {
 
 // Working registers, set up once: the process has one thread.
 struct registers {
-    mpfr_t a, b, r, wide, wider, widest;
+    mpfr_t a, b, r, wide, wider;
     registers() {
         mpfr_init2(a, 64);
         mpfr_init2(b, 64);
         mpfr_init2(r, 64);
         mpfr_init2(wide, 128);
         mpfr_init2(wider, 192);
-        mpfr_init2(widest, 128);
     }
 };
 registers& regs() {
@@ -76,8 +72,8 @@ void to_mpfr(mpfr_ptr m, extended x) {
 
 extended from_mpfr(mpfr_srcptr m) {
     std::uint16_t sign = mpfr_signbit(m) ? 0x8000 : 0;
-    if (mpfr_nan_p(m)) return indefinite;
-    if (mpfr_inf_p(m)) return {integer_bit, static_cast<std::uint16_t>(sign | 0x7FFF)};
+    if (mpfr_nan_p(m)) return ext_indefinite;
+    if (mpfr_inf_p(m)) return ext_with_sign(ext_plus_infinity, sign != 0);
     if (mpfr_zero_p(m)) return {0, sign};
     // m is 0.1xxx * 2^e with exactly 64 significant bits in its one limb.
     auto* limbs = static_cast<const mp_limb_t*>(mpfr_custom_get_significand(m));
@@ -99,6 +95,14 @@ extended finish(mpfr_ptr r, int ternary, unsigned& st) {
     return from_mpfr(r);
 }
 
+// A NaN operand of a primitive is invalid, and its result the indefinite.
+bool nan_operand(extended x, extended y, unsigned& st) {
+    if (!ext_is_nan(x) && !ext_is_nan(y)) return false;
+    st |= status::invalid;
+    return true;
+}
+bool nan_operand(extended x, unsigned& st) { return nan_operand(x, x, st); }
+
 using mpfr_binary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
 extended binary(mpfr_binary op, extended a, extended b, unsigned& st) {
@@ -117,7 +121,7 @@ extended soft_divide(extended a, extended b, unsigned& st) {
     // denormal divisor is a number like any other.
     if (ext_is_zero(b) && !ext_is_zero(a) && !ext_is_nan(a) && !ext_is_infinity(a)) {
         st |= status::zero_divide;
-        return {integer_bit, static_cast<std::uint16_t>(0x7FFF | ((a.sign_exponent ^ b.sign_exponent) & 0x8000))};
+        return ext_with_sign(ext_plus_infinity, ext_is_negative(a) != ext_is_negative(b));
     }
     return binary(mpfr_div, a, b, st);
 }
@@ -219,17 +223,18 @@ int soft_compare(extended a, extended b, unsigned& st) {
 extended soft_fyl2x(extended x, extended y, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(y) || (ext_is_negative(x) && !ext_is_zero(x))) {
+    if (nan_operand(x, y, st)) return ext_indefinite;
+    if (ext_is_negative(x) && !ext_is_zero(x)) {
         st |= status::invalid;
-        return indefinite;
+        return ext_indefinite;
     }
     if (ext_is_zero(x)) {
         if (ext_is_zero(y)) {
             st |= status::invalid;
-            return indefinite;
+            return ext_indefinite;
         }
         st |= status::zero_divide;
-        return {integer_bit, static_cast<std::uint16_t>(0x7FFF | (ext_is_negative(y) ? 0 : 0x8000))};
+        return ext_with_sign(ext_plus_infinity, !ext_is_negative(y));
     }
     // log2 x to 128 bits; the product with the 64-bit y is then exact, and
     // the final rounding to Extended is wrong only when the true value lies
@@ -245,26 +250,20 @@ extended soft_fyl2x(extended x, extended y, unsigned& st) {
 extended soft_f2xm1(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, st)) return ext_indefinite;
     if (x.significand == 0) return x;
     // 2^x - 1 = expm1(x ln 2): no cancellation for small x. ln 2 to 128
     // bits; x ln 2 is then exact in 192.
     to_mpfr(g.a, x);
-    mpfr_const_log2(g.widest, MPFR_RNDN);
-    mpfr_mul(g.wider, g.widest, g.a, MPFR_RNDN);
+    mpfr_const_log2(g.wide, MPFR_RNDN);
+    mpfr_mul(g.wider, g.wide, g.a, MPFR_RNDN);
     return finish(g.r, mpfr_expm1(g.r, g.wider, MPFR_RNDN), st);
 }
 
 extended soft_fpatan(extended y, extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(y)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(y, x, st)) return ext_indefinite;
     to_mpfr(g.a, y);
     to_mpfr(g.b, x);
     return finish(g.r, mpfr_atan2(g.r, g.a, g.b, MPFR_RNDN), st);
@@ -273,10 +272,7 @@ extended soft_fpatan(extended y, extended x, unsigned& st) {
 extended soft_fscale(extended x, extended n, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x) || ext_is_nan(n)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, n, st)) return ext_indefinite;
     to_mpfr(g.a, x);
     to_mpfr(g.b, n);
     // Beyond 2^20 every finite x overflows or vanishes, so clamp the count.
@@ -290,10 +286,7 @@ extended soft_fscale(extended x, extended n, unsigned& st) {
 extended soft_frndint(extended x, unsigned& st) {
     extended_range range;
     registers& g = regs();
-    if (ext_is_nan(x)) {
-        st |= status::invalid;
-        return indefinite;
-    }
+    if (nan_operand(x, st)) return ext_indefinite;
     to_mpfr(g.a, x);
     return finish(g.r, mpfr_rint(g.r, g.a, MPFR_RNDN), st);
 }

@@ -143,9 +143,13 @@ void restore_display_state() {
 }
 
 void screen_write_glyph(unsigned char c) {
-    first_access();
     char ch = static_cast<char>(c);
-    screen_put_glyphs(model, std::string_view(&ch, 1), bytes);
+    screen_write_glyphs(std::string_view(&ch, 1));
+}
+
+void screen_write_glyphs(std::string_view glyphs) {
+    first_access();
+    screen_put_glyphs(model, glyphs, bytes);
     flush();
 }
 

@@ -16,6 +16,9 @@ void restore_display_state();
 
 enum class cursor_shape { hidden, overwrite, insert, start };
 void screen_write_glyph(unsigned char c);
+// Glyphs written one after the other as screen_write_glyph would, sent to
+// the terminal in one write (line entry's tail rewrites).
+void screen_write_glyphs(std::string_view glyphs);
 void screen_new_line();
 void screen_set_cursor(int row, int column);
 void screen_cursor_shape(cursor_shape shape);

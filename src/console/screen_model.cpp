@@ -23,6 +23,12 @@ void append_number(std::string& out, int n) {
     while (count > 0) out += digits[--count];
 }
 
+// A printable ASCII character: the same byte in the terminal's UTF-8.
+bool is_plain(char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 32 && u < 127;
+}
+
 // Puts the terminal's cursor at (row, column), column 1..W, by the shortest
 // of the usual moves.
 void move_terminal(screen_model& m, int row, int column, std::string& out) {
@@ -161,13 +167,12 @@ void screen_put_glyphs(screen_model& m, std::string_view glyphs, std::string& ou
     std::size_t i = 0;
     while (i < glyphs.size()) {
         if (m.column > m.width) screen_put_new_line(m, out);
-        if (m.term_row != m.row || m.term_column != m.column) move_terminal(m, m.row, m.column, out);
+        move_terminal(m, m.row, m.column, out);
         // The plain characters that fit in the rest of the row go in one piece.
         std::size_t room = static_cast<std::size_t>(m.width - m.column + 1);
         std::size_t end = std::min(glyphs.size(), i + room);
         std::size_t run = i;
-        while (run < end && static_cast<unsigned char>(glyphs[run]) >= 32 && static_cast<unsigned char>(glyphs[run]) < 127)
-            ++run;
+        while (run < end && is_plain(glyphs[run])) ++run;
         if (run > i) {
             out.append(glyphs.data() + i, run - i);
         } else {

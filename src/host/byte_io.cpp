@@ -46,6 +46,29 @@ bool wait_ready(int fd, short events) {
     }
 }
 
+// Writes all of bytes to standard output unless a write fails. When a
+// descriptor left non-blocking by whoever started us is full, wait_room is
+// asked to wait for room; false gives the rest up. Returns the errno of a
+// failed write, or 0.
+template <class WaitRoom>
+int write_all(const char* p, std::size_t count, WaitRoom wait_room) {
+    while (count > 0) {
+        ssize_t n = ::write(1, p, count);
+        if (n > 0) {
+            p += n;
+            count -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (wait_room()) continue;
+            return 0;
+        }
+        return n < 0 ? errno : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int read_input_byte() {
@@ -68,46 +91,32 @@ int read_input_byte() {
 }
 
 void write_output(const void* bytes, std::size_t count) {
-    const char* p = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t n = ::write(1, p, count);
-        if (n > 0) {
-            p += n;
-            count -= static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // A descriptor left non-blocking by whoever started us: wait
-            // for room rather than drop the byte.
-            wait_ready(1, POLLOUT);
+    int error = write_all(static_cast<const char*>(bytes), count, [] {
+        // As long as it takes, rather than drop the byte.
+        if (!wait_ready(1, POLLOUT)) {
             end_if_terminating();
-            continue;
+            // Only a break is waiting, and it stays waiting for line entry:
+            // wait for room alone, looking for a terminating signal now and
+            // then, instead of being woken by the break over and over.
+            pollfd fd{1, POLLOUT, 0};
+            ::poll(&fd, 1, 100);
+            end_if_terminating();
         }
-        std::uint16_t number = n < 0 ? device_error_number(errno) : 0;
-        if (number != 0 && output_redirected) raise_error(number);
-        return;  // lost without notice
-    }
+        return true;
+    });
+    std::uint16_t number = error != 0 ? device_error_number(error) : 0;
+    if (number != 0 && output_redirected) raise_error(number);
+    // Otherwise what was not taken is lost without notice.
 }
 
 void write_output_byte(unsigned char byte) { write_output(&byte, 1); }
 
 void write_output_unchecked(const void* bytes, std::size_t count) {
-    const char* p = static_cast<const char*>(bytes);
-    while (count > 0) {
-        ssize_t n = ::write(1, p, count);
-        if (n > 0) {
-            p += n;
-            count -= static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd fd{1, POLLOUT, 0};
-            if (::poll(&fd, 1, 1000) <= 0) return;
-        } else {
-            return;
-        }
-    }
+    write_all(static_cast<const char*>(bytes), count, [] {
+        // A second at most, then the rest is given up.
+        pollfd fd{1, POLLOUT, 0};
+        return ::poll(&fd, 1, 1000) > 0;
+    });
 }
 
 void hold_closed_standard_handles() {

@@ -22,7 +22,21 @@ int take_front() {
 }
 }  // namespace
 
-void tty_input_open(int fd) { keyboard_fd = fd; }
+void tty_input_open(int fd) {
+    keyboard_fd = fd;
+    // Keys typed before the terminal was taken over went through its
+    // cooked mode, whose ICRNL made the Enter key's carriage return a line
+    // feed; they are waiting now, and get their Enter back.
+    if (fd < 0 || !::isatty(fd)) return;
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) break;
+        unsigned char buffer[256];
+        ssize_t r = ::read(fd, buffer, sizeof buffer);
+        if (r <= 0) break;
+        for (ssize_t i = 0; i < r; ++i) queued.push_back(buffer[i] == '\n' ? '\r' : buffer[i]);
+    }
+}
 int tty_input_fd() { return keyboard_fd; }
 
 int tty_input_read(int timeout_ms) {

@@ -4,7 +4,10 @@
 #pragma once
 #include <cstddef>
 
-// The descriptor keys are read from (standard input when it is a terminal).
+// The descriptor keys are read from (standard input when it is a terminal),
+// called once the terminal is in raw mode: what was typed before is taken
+// in now, with the line feeds its cooked mode made of carriage returns
+// turned back.
 void tty_input_open(int fd);
 int tty_input_fd();
 

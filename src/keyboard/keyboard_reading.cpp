@@ -29,7 +29,7 @@ void ensure_open() {
 // A signal woke the wait: the break key, or the end of the run.
 std::optional<key_event> signalled() {
     if (take_break_signal()) return key_event{key_kind::break_key, 0};
-    if (terminating_signal() != 0) end_of_run();
+    end_if_terminating();
     return std::nullopt;
 }
 

@@ -59,8 +59,8 @@ std::size_t word_right_target(const entry_state& s) {
     return c;
 }
 
-// Keys outside the batch: the action of a character code, or false when
-// the code has none of its own.
+// Keys outside the batch: the action of a character code; a code without
+// one of its own rings the bell.
 void apply_character_action(entry_state& s, std::uint8_t code, edit_outcome& out) {
     switch (code) {
         case 13: s.insert_mode = false; s.cursor = s.text.size(); out.end = entry_end::finished; return;
@@ -127,7 +127,11 @@ bool flush_batch(entry_state& state) {
 edit_outcome apply_key(entry_state& state, key_event key) {
     edit_outcome out;
     if (key.kind == key_kind::character && is_batch_character(key.code)) {
-        if (state.batch.size() >= max_batch_length && !flush_batch(state)) ++out.bells;
+        if (state.batch.size() >= max_batch_length) {
+            if (!flush_batch(state)) ++out.bells;
+        } else {
+            out.only_gathered = true;
+        }
         state.batch.push_back(static_cast<char>(key.code));
         return out;
     }
@@ -231,6 +235,9 @@ entry_view make_entry_view(int width, int height, int row, int column) {
 
 void update_view(entry_view& view, const entry_state& state, const edit_outcome& outcome,
                  std::vector<screen_step>& steps) {
+    // A key that only joined the batch changes nothing on the screen (until
+    // the batch goes in).
+    if (outcome.only_gathered && !state.batch.empty()) return;
     const std::string& old = view.shown;
     const std::string& now = state.text;
     std::size_t common = std::min(old.size(), now.size());

@@ -30,6 +30,8 @@ struct edit_outcome {
     // writes the characters passed over again.
     bool rewrite_passed = false;
     std::size_t passed_from = 0;
+    // The key only joined the batch: text and cursor are as they were.
+    bool only_gathered = false;
 };
 
 // Applies one key press. Keys that are not batch characters first put the

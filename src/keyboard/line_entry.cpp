@@ -3,6 +3,8 @@
 // steps out through the console.
 #include "keyboard/line_entry.h"
 
+#include <poll.h>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -22,16 +24,31 @@ bool labels_shown = false;
 
 constexpr std::uint16_t input_past_end_of_file = 62;
 
+// Whether a byte of redirected input can be read without waiting.
+bool input_byte_ready() {
+    pollfd fd{0, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+}
+
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
     entry_view view;
     std::vector<screen_step> steps;
 
+    // Runs of glyphs go out in one write each: a batch costs one tail
+    // rewrite on the terminal, not one write per character.
     void carry_out() {
+        std::string run;
         for (const screen_step& s : steps) {
-            if (s.move) screen_set_cursor(s.row, s.column);
-            else screen_write_glyph(s.glyph);
+            if (!s.move) {
+                run.push_back(static_cast<char>(s.glyph));
+                continue;
+            }
+            if (!run.empty()) screen_write_glyphs(run);
+            run.clear();
+            screen_set_cursor(s.row, s.column);
         }
+        if (!run.empty()) screen_write_glyphs(run);
         steps.clear();
     }
 
@@ -77,28 +94,33 @@ std::string enter_line() {
             screen.show(state, flushed);
         }
 
-        screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
+        // The cursor shows while the entry waits for a key; a key that is
+        // already there is taken at once, without the cursor blinking up
+        // for each character of a paste. With nothing shown there is no
+        // cursor to show, and no need to look ahead.
+        bool waits = screen.on && (input_redirected ? !input_byte_ready() : !key_waiting());
+        if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
         edit_outcome outcome;
         if (input_redirected) {
             int byte = read_input_byte();
-            screen.cursor(cursor_shape::hidden);
+            if (waits) screen.cursor(cursor_shape::hidden);
             if (byte == -2) {
-                // SIGINT from outside: the break, as the byte of Ctrl-C is.
+                // A SIGINT from outside is the break key here too.
                 take_break_signal();
-                byte = 3;
-            }
-            if (byte < 0) {
+                outcome = apply_key(state, {key_kind::break_key, 0});
+            } else if (byte < 0) {
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
                 state.cursor = state.text.size();
                 screen.show(state, {});
                 screen.finish();
                 raise_error(input_past_end_of_file);
+            } else {
+                outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
             }
-            outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
         } else {
             std::optional<key_event> key = read_key(true);
-            screen.cursor(cursor_shape::hidden);
+            if (waits) screen.cursor(cursor_shape::hidden);
             if (!key) continue;
             outcome = apply_key(state, *key);
         }

@@ -6,10 +6,16 @@
 #include "runtime/messages.h"
 
 void write_frame_text(std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        write_output_unchecked(&text[i], 1);
-        if (text[i] == '\n' && i > 0 && text[i - 1] == '\r') console_note_line_end();
+    // One write up to and including each CR LF, then the cursor record
+    // moves on: a report costs a few system calls, not one per byte.
+    std::size_t start = 0;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != '\n' || text[i - 1] != '\r') continue;
+        write_output_unchecked(text.data() + start, i + 1 - start);
+        console_note_line_end();
+        start = i + 1;
     }
+    if (start < text.size()) write_output_unchecked(text.data() + start, text.size() - start);
 }
 
 void write_frame_message(std::uint16_t key) {

@@ -33,7 +33,8 @@ struct cell_terminal {
 
     void label_rows() {
         for (int r = 1; r <= rows; ++r) {
-            std::string label = "r" + std::to_string(r);
+            std::string label = "r";
+            label += std::to_string(r);
             for (std::size_t i = 0; i < label.size(); ++i) cells[r - 1][i] = label.substr(i, 1);
         }
     }

@@ -26,6 +26,15 @@ import time
 import pyte
 
 
+def wait_until(predicate, what, timeout=15):
+    """Poll predicate until it holds; an AssertionError naming what after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while not predicate():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.02)
+
+
 class _AnsweringScreen(pyte.Screen):
     """A pyte screen that sends its replies (cursor-position and status reports) back to the program."""
 
@@ -209,6 +218,17 @@ class Session:
         self._reader.join(timeout)
         self._status = status
         return status
+
+    def press_until_exit(self, key=b"k", tries=30) -> int:
+        """Type key until the program ends; its exit status. The end's key wait drops keys typed during its
+        first short pause, so one key sent right when the prompt shows may be dropped on a busy machine."""
+        for _ in range(tries):
+            self.send(key)
+            try:
+                return self.wait_exit(timeout=0.5)
+            except AssertionError:
+                pass
+        return self.wait_exit(timeout=15)
 
     def kill(self, sig=signal.SIGTERM):
         if self.proc.poll() is None:

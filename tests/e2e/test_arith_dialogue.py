@@ -2,21 +2,21 @@
 large x, the overflow of the store of A, and the NO87 setting."""
 import os
 import subprocess
+import sys
 import unittest
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import BIN, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+
 HAS_X87 = os.environ.get("MERIDOLT_X87", "1") == "1"
 
-TITLE = b"Calculate the arccosine(x)\r\n"
-PROMPT = b"Input x? "
-TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
 
 # (name, extra environment) of each way to evaluate; NO87 chooses software.
 EVALUATIONS = [("default", {}), ("software", {"NO87": ""})]
 
 
 def run(stdin: bytes, env_extra=None):
-    env = {k: v for k, v in os.environ.items() if k != "NO87"}
+    env = clean_env()
     env.update(env_extra or {})
     p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        env=env, timeout=30)

@@ -7,17 +7,10 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import BIN, PROMPT, TITLE, clean_env, harness  # noqa: E402
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
-
-TITLE = b"Calculate the arccosine(x)\r\n"
-PROMPT = b"Input x? "
 OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
 HIT_ANY_KEY = b"Hit any key to return to system"
-
-
-def clean_env():
-    return {k: v for k, v in os.environ.items() if k != "NO87"}
 
 
 def run(stdin, stdout=subprocess.PIPE):
@@ -83,27 +76,6 @@ class RedirectedReports(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
-def press_until_exit(s, key=b"k", tries=30):
-    """Types key until the program ends, and gives its status. The end's key
-    wait drops keys typed during its first short pause, so one key sent
-    right when the prompt shows may be dropped on a busy machine."""
-    for _ in range(tries):
-        s.send(key)
-        try:
-            return s.wait_exit(timeout=0.5)
-        except AssertionError:
-            pass
-    return s.wait_exit(timeout=15)
-
-
-def harness():
-    try:
-        import pty_harness
-        return pty_harness
-    except ImportError:
-        return None
-
-
 @unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class KeyWaitOnTheTerminal(unittest.TestCase):
     def test_report_then_key_wait_discarding_keys_typed_before_it(self):
@@ -125,7 +97,7 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             # Still waiting: the early key was discarded.
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            self.assertEqual(press_until_exit(s, b"x"), 0)
+            self.assertEqual(s.press_until_exit(b"x"), 0)
             self.assertEqual(s.termios(), s.initial_termios)
             # The line break after the key: the shell's prompt comes on a
             # fresh line below, and the key itself was not echoed.
@@ -146,7 +118,7 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             s.wait_for("Input x?")
             s.send(b"1e308\r")
             s.wait_for("Hit any key to return to system")
-            self.assertEqual(press_until_exit(s), 0)
+            self.assertEqual(s.press_until_exit(), 0)
             lines = s.lines()
             self.assertEqual(lines[rows - 8:rows - 1], [
                 "Calculate the arccosine(x)", "Input x? 1e308", "",

@@ -3,18 +3,17 @@ what is stored for each accepted form, and the exact dialogue of a rejected
 field (the message, "Redo from start", the prompt again)."""
 import os
 import subprocess
+import sys
 import unittest
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import BIN, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
 
-TITLE = b"Calculate the arccosine(x)\r\n"
-PROMPT = b"Input x? "
-TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
 ZERO_LINE = b"The arccosine( 0 )= 1.570796326794897 "
 
 
 def run(stdin: bytes) -> bytes:
-    env = {k: v for k, v in os.environ.items() if k != "NO87"}
+    env = clean_env()
     p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=30)
     if p.returncode != 0 or p.stderr:
         raise AssertionError(f"status {p.returncode}, stderr {p.stderr!r}")

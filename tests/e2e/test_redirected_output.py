@@ -9,10 +9,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import TAIL, TITLE  # noqa: E402
 from pty_harness import Session  # noqa: E402
 
-TITLE = b"Calculate the arccosine(x)\r\n"
-TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
 RESULT_MINUS_2 = b"The arccosine(-2 )=( 3.141592653589793 ,-1.316957896924817 )"
 
 

@@ -6,12 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
-
-
-def clean_env():
-    return {k: v for k, v in os.environ.items() if k != "NO87"}
+from e2e_support import BIN, clean_env, harness  # noqa: E402
 
 
 class FailingHandles(unittest.TestCase):
@@ -97,14 +92,6 @@ class FailingHandles(unittest.TestCase):
         self.assertEqual(proc.wait(timeout=30), 0)
         self.assertTrue(out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), out)
         self.assertIn(b"The arccosine(-3 )=", out)
-
-
-def harness():
-    try:
-        import pty_harness
-        return pty_harness
-    except ImportError:
-        return None
 
 
 @unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")

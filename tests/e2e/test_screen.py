@@ -3,11 +3,10 @@ never moves, and the terminal as it was found after the run."""
 import os
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import Session  # noqa: E402
+from pty_harness import Session, wait_until  # noqa: E402
 
 BOTTOM = "BOTTOM ROW KEEPS THIS"
 
@@ -58,14 +57,6 @@ def expected_screen(initial, rows, cols, row, col, lines):
         else:
             row += 1
     return ["".join(cells).rstrip() for cells in screen], (row, col), written
-
-
-def wait_until(predicate, what, timeout=15):
-    deadline = time.monotonic() + timeout
-    while not predicate():
-        if time.monotonic() > deadline:
-            raise AssertionError("timed out waiting for " + what)
-        time.sleep(0.02)
 
 
 class DialogueOnScreen(unittest.TestCase):

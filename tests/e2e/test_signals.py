@@ -13,15 +13,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import BIN, PROMPT, clean_env, harness  # noqa: E402
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
-PROMPT = b"Input x? "
-
-
-def clean_env():
-    return {k: v for k, v in os.environ.items() if k != "NO87"}
 
 
 def default_signals():
@@ -102,27 +97,6 @@ class RedirectedSignals(unittest.TestCase):
         self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
 
 
-def press_until_exit(s, key=b"k", tries=30):
-    """Types key until the program ends, and gives its status. The end's key
-    wait drops keys typed during its first short pause, so one key sent
-    right when the prompt shows may be dropped on a busy machine."""
-    for _ in range(tries):
-        s.send(key)
-        try:
-            return s.wait_exit(timeout=0.5)
-        except AssertionError:
-            pass
-    return s.wait_exit(timeout=15)
-
-
-def harness():
-    try:
-        import pty_harness
-        return pty_harness
-    except ImportError:
-        return None
-
-
 def assert_terminal_put_back(test, s):
     """termios as found, and the last word on cursor, scroll region and
     attributes is the terminal's own default."""
@@ -144,33 +118,21 @@ class TerminalSignals(unittest.TestCase):
     def session(self):
         return harness().Session(env={"NO87": None})
 
-    def test_terminating_signals_during_line_entry_put_the_terminal_back(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                s = self.session()
-                try:
-                    s.wait_for("Input x?")
-                    s.send(b"0.5")
-                    s.wait_for("Input x? 0.5")
-                    s.kill(sig)
-                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                    assert_terminal_put_back(self, s)
-                finally:
-                    s.close()
-
-    def test_terminating_signals_during_the_key_wait_put_the_terminal_back(self):
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=sig.name):
-                s = self.session()
-                try:
-                    s.wait_for("Input x?")
-                    s.send(b"1e308\r")
-                    s.wait_for("Hit any key to return to system")
-                    s.kill(sig)
-                    self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                    assert_terminal_put_back(self, s)
-                finally:
-                    s.close()
+    def test_terminating_signals_during_line_entry_and_the_key_wait_put_the_terminal_back(self):
+        phases = (("line entry", b"0.5", "Input x? 0.5"), ("key wait", b"1e308\r", "Hit any key to return to system"))
+        for phase, typed, shown in phases:
+            for sig in (signal.SIGTERM, signal.SIGHUP):
+                with self.subTest(phase=phase, signal=sig.name):
+                    s = self.session()
+                    try:
+                        s.wait_for("Input x?")
+                        s.send(typed)
+                        s.wait_for(shown)
+                        s.kill(sig)
+                        self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
+                        assert_terminal_put_back(self, s)
+                    finally:
+                        s.close()
 
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the
@@ -198,7 +160,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"\x03")
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
-            self.assertEqual(press_until_exit(s), 0)
+            self.assertEqual(s.press_until_exit(), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()
@@ -215,7 +177,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGINT)  # dropped: the wait goes on
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            self.assertEqual(press_until_exit(s), 0)
+            self.assertEqual(s.press_until_exit(), 0)
             assert_terminal_put_back(self, s)
         finally:
             s.close()

@@ -107,37 +107,35 @@ TEST_F(CapturedOutput, RaiseUnderTheTrapWritesNothingAndKeepsEndCode) {
     end_code = 0;
 }
 
-TEST(RaiseError, WritesTheReportAndEndsWithStatusZero) {
-    child_run run = run_in_child([] {
-        set_failure_point(0x00C1);
-        raise_error(5);
-    });
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n");
-}
+struct ending_case {
+    const char* name;
+    void (*end)();
+    int exit_status;
+    const char* output;
+};
 
-TEST(RaiseError, StartUpFailureShowsItsMessageAlone) {
-    child_run run = run_in_child([] { raise_error(0x9800); });
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, "\r\nRequires DOS 2.10 or later\r\n");
-}
+// Each way out of the run: the bytes it writes and the status it ends with.
+const ending_case ending_cases[] = {
+    {"the report of a raised error",
+     [] {
+         set_failure_point(0x00C1);
+         raise_error(5);
+     },
+     0, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
+    {"a start-up failure, its message alone", [] { raise_error(0x9800); }, 0, "\r\nRequires DOS 2.10 or later\r\n"},
+    {"a fatal start failure, its head and message", [] { fatal_start_failure(0x9A02); }, 255,
+     "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
+    {"the break, without line break", [] { break_run(); }, 0, "*Break*"},
+    {"a signal, 128 + its number", [] { end_on_signal(15); }, 143, ""},
+};
 
-TEST(FatalStartFailure, WritesItsHeadAndMessageAndEndsWith255) {
-    child_run run = run_in_child([] { fatal_start_failure(0x9A02); });
-    EXPECT_EQ(run.exit_status, 255);
-    EXPECT_EQ(run.output, "\r\nrun-time error R6002\r\n- floating point not loaded\r\n");
-}
-
-TEST(BreakRun, WritesBreakWithoutLineBreakAndEndsWithStatusZero) {
-    child_run run = run_in_child([] { break_run(); });
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.output, "*Break*");
-}
-
-TEST(EndOnSignal, EndsWithStatus128PlusTheSignal) {
-    child_run run = run_in_child([] { end_on_signal(15); });
-    EXPECT_EQ(run.exit_status, 143);
-    EXPECT_EQ(run.output, "");
+TEST(EndOfRun, EachWayOutWritesItsBytesAndEndsWithItsStatus) {
+    for (const auto& c : ending_cases) {
+        SCOPED_TRACE(c.name);
+        child_run run = run_in_child(c.end);
+        EXPECT_EQ(run.exit_status, c.exit_status);
+        EXPECT_EQ(run.output, c.output);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+"""What the end-to-end tests share besides the pseudo-terminal: the program under test, the environment it
+starts in, and the harness where pyte is there to drive it."""
+import os
+
+BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+
+# The fixed bytes of the dialogue on redirected output: the title line, the prompt, and what follows the result.
+TITLE = b"Calculate the arccosine(x)\r\n"
+PROMPT = b"Input x? "
+TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
+
+
+def clean_env():
+    """The test's environment without NO87, so that the back end is chosen as on a plain start."""
+    return {k: v for k, v in os.environ.items() if k != "NO87"}
+
+
+def harness():
+    """The pty_harness module, or None where it cannot be loaded (no pyte)."""
+    try:
+        import pty_harness
+        return pty_harness
+    except ImportError:
+        return None

@@ -1,0 +1,91 @@
+// Keyboard reading over a real pseudo-terminal: bytes as a terminal sends
+// them become PC key events, keys without a code are passed over, and
+// what was typed before raw mode keeps its Enter.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+#include "host/tty_input.h"
+#include "keyboard/keyboard_reading.h"
+
+namespace {
+
+class TerminalKeys : public ::testing::Test {
+protected:
+    int master = -1, slave = -1;
+
+    void SetUp() override {
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    }
+    void TearDown() override {
+        while (key_waiting()) read_key(false);
+        tty_input_discard();
+        tty_input_open(-1);
+        close(master);
+        close(slave);
+    }
+    void make_raw() {
+        termios t;
+        ASSERT_EQ(tcgetattr(slave, &t), 0);
+        cfmakeraw(&t);
+        ASSERT_EQ(tcsetattr(slave, TCSANOW, &t), 0);
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+
+    // The next key, waiting for it.
+    std::pair<key_kind, int> next() {
+        auto k = read_key(true);
+        if (!k) return {key_kind::break_key, -1};
+        return {k->kind, k->code};
+    }
+};
+
+TEST_F(TerminalKeys, SequencesBecomePcKeysAndKeysWithoutCodesArePassedOver) {
+    make_raw();
+    tty_input_open(slave);
+    // Ctrl-Up has no PC code here, and code page 437's 253 cannot be typed.
+    type("a\x1b[A\x1b[1;5A\xc2\xb2\x1b[1;5D\x7f\x1b[24~\xc3\xa9");
+    EXPECT_EQ(next(), std::make_pair(key_kind::character, int('a')));
+    EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x48));
+    EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x73));
+    EXPECT_EQ(next(), std::make_pair(key_kind::character, 8));
+    EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x86));
+    EXPECT_EQ(next(), std::make_pair(key_kind::character, 0x82));
+    EXPECT_FALSE(key_waiting());
+    EXPECT_FALSE(read_key(false));
+}
+
+TEST_F(TerminalKeys, KeyWaitingTakesNothing) {
+    make_raw();
+    tty_input_open(slave);
+    type("\x1bOP");
+    ASSERT_TRUE(key_waiting());
+    ASSERT_TRUE(key_waiting());
+    EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x3B));
+    EXPECT_FALSE(key_waiting());
+}
+
+TEST_F(TerminalKeys, LoneEscIsTheEscKeyAfterTheShortWait) {
+    make_raw();
+    tty_input_open(slave);
+    type("\x1b");
+    EXPECT_EQ(next(), std::make_pair(key_kind::character, 27));
+    type("\x1bx");  // Alt-X arrives in one piece
+    EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x2D));
+}
+
+TEST_F(TerminalKeys, TypeAheadFromCookedModeKeepsItsEnter) {
+    // Typed while the terminal still cooks its input: ICRNL makes Enter a
+    // line feed before the program takes the terminal over.
+    type("0.5\r");
+    make_raw();
+    tty_input_open(slave);
+    for (int c : {int('0'), int('.'), int('5'), 13}) EXPECT_EQ(next(), std::make_pair(key_kind::character, c));
+    type("\n");  // in raw mode, a line feed is Ctrl-J
+    EXPECT_EQ(next(), std::make_pair(key_kind::character, 10));
+}
+
+}  // namespace
