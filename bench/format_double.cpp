@@ -89,11 +89,45 @@ void BM_fmt_16G(benchmark::State& state) {
     set_label(state);
 }
 
+// The same calls with each input waiting for the previous result (through
+// an index offset that is always 0 but unknown to the compiler): the time
+// of one call on its own, as the program makes it, without the overlap of
+// independent calls that the loops above allow.
+void BM_format_double_chained(benchmark::State& state) {
+    const auto& values = data(static_cast<int>(state.range(0)));
+    std::size_t i = 0, zero = 0, offset = 0;
+    benchmark::DoNotOptimize(zero);
+    for (auto _ : state) {
+        number_text t = format_double(values[i + offset]);
+        benchmark::DoNotOptimize(t);
+        offset = t.length & zero;
+        if (++i == values.size()) i = 0;
+    }
+    set_label(state);
+}
+
+void BM_to_chars_general_16_chained(benchmark::State& state) {
+    const auto& values = data(static_cast<int>(state.range(0)));
+    std::size_t i = 0, zero = 0, offset = 0;
+    benchmark::DoNotOptimize(zero);
+    char buffer[32];
+    for (auto _ : state) {
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, values[i + offset], std::chars_format::general, 16);
+        benchmark::DoNotOptimize(r.ptr);
+        benchmark::ClobberMemory();
+        offset = static_cast<std::size_t>(r.ptr - buffer) & zero;
+        if (++i == values.size()) i = 0;
+    }
+    set_label(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_format_double)->Arg(0)->Arg(1);
 BENCHMARK(BM_to_chars_general_16)->Arg(0)->Arg(1);
 BENCHMARK(BM_snprintf_16G)->Arg(0)->Arg(1);
 BENCHMARK(BM_fmt_16G)->Arg(0)->Arg(1);
+BENCHMARK(BM_format_double_chained)->Arg(0)->Arg(1);
+BENCHMARK(BM_to_chars_general_16_chained)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

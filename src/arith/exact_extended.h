@@ -7,9 +7,10 @@
 
 // The significand of the product of two significands in [2^63, 2^64),
 // rounded to 64 bits, to nearest with ties to even, and the binades it
-// rises (0 to 2) over the plain sum of the exponents. Free of
-// data-dependent branches: digit generation chains up to four of these,
-// and a mispredicted rounding would cost more than the product.
+// rises (0 to 2) over the plain sum of the exponents. Digit generation
+// chains up to four of these, so the work after the product is kept short:
+// both ways of normalising it are rounded side by side and the one its top
+// bit calls for is picked without a branch (it goes either way as often).
 struct significand_product {
     std::uint64_t significand;
     int rise;
@@ -17,19 +18,26 @@ struct significand_product {
 
 inline significand_product multiply_significands(std::uint64_t a, std::uint64_t b) {
     const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
-    // The product lies in [2^126, 2^128): at most one shift brings its top
-    // bit to bit 127.
-    const std::uint64_t top = high >> 63, shift = top ^ 1;
-    high = high << shift | ((low >> 63) & shift);
-    low <<= shift;
-    // Nearest, ties to even: the discarded low word plus just under half,
-    // plus one more when the kept part is odd, carries exactly when rounding up.
+    const auto high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);
+    // Nearest, ties to even: the discarded bits plus just under half, plus
+    // one more when the kept part is odd, carry exactly when rounding up.
     std::uint64_t discarded;
-    high += __builtin_add_overflow(low, 0x7FFFFFFFFFFFFFFF + (high & 1), &discarded);
-    const std::uint64_t carried = high == 0;  // rounded up to 2^64: that is 2^63 one binade higher
-    high |= carried << 63;
-    return {high, static_cast<int>(top + carried)};
+    // Top bit at 127: the high word is kept.
+    const std::uint64_t kept_wide = high + __builtin_add_overflow(low, 0x7FFFFFFFFFFFFFFF + (high & 1), &discarded);
+    // Top bit at 126: bits 126 to 63 are kept, bit 63 of the low word the last of them.
+    const std::uint64_t kept_narrow = (high << 1 | low >> 63) +
+                                      __builtin_add_overflow(low << 1, 0x7FFFFFFFFFFFFFFF + (low >> 63), &discarded);
+    // Picked by a mask: a compiler turns a plain choice into a branch,
+    // mispredicted half the time.
+    const std::uint64_t top = high >> 63, wide = std::uint64_t{0} - top;
+    significand_product result{kept_narrow ^ ((kept_narrow ^ kept_wide) & wide), static_cast<int>(top)};
+    // Rounded up to 2^64: that is 2^63 one binade higher. All but never
+    // happens, so a branch costs nothing here.
+    if (result.significand == 0) [[unlikely]] {
+        result.significand = std::uint64_t{1} << 63;
+        ++result.rise;
+    }
+    return result;
 }
 
 // Product of two normal, finite Extended values, rounded to a 64-bit

@@ -7,6 +7,8 @@
 #include <bit>
 #include <cstring>
 
+#include <emmintrin.h>  // SSE2: part of every x86-64 processor
+
 #include "arith/exact_extended.h"
 #include "arith/power_tables.h"
 
@@ -46,31 +48,44 @@ extended magnitude_as_extended(std::uint64_t bits) {
     return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
 }
 
-// Eight decimal digits of value (< 10^8), with leading zeros, as the eight
-// bytes of a word in memory order (the first digit in the low byte). The
-// halves, quarters and single digits are split in lanes of one word by
-// multiplying with scaled reciprocals: no table, no store to read back.
-inline std::uint64_t eight_digits(std::uint32_t value) {
-    // Each split puts the quotient q in the low part of a lane and the
-    // remainder v - q * d above it: (v << w) + q * (1 - d * 2^w) is that same
-    // word, and waits for one product after q instead of three steps.
-    const std::uint64_t high = value / 10000;
-    std::uint64_t v = (std::uint64_t{value} << 32) + high * (1 - (std::uint64_t{10000} << 32));  // two lanes below 10^4
-    // x / 100 = (x * 10486) >> 20 for x < 10^4; the masks drop what the
-    // shift brings down from the next lane.
-    std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007F;
-    v = (v << 16) + q * (1 - (std::uint64_t{100} << 16));  // four lanes below 100
-    // x / 10 = (x * 103) >> 10 for x < 100.
-    q = ((v * 103) >> 10) & 0x000F000F000F000F;
-    v = (v << 8) + q * (1 - (std::uint64_t{10} << 8));  // eight lanes below 10
-    return v | ascii_zeros;
+// The sixteen digits of four groups of four (each below 10^4, the first in
+// the low 16 bits of the word) as characters in memory order, and the
+// number of them up to the last that is not '0'. Pairs and single digits
+// are split in the 16-bit lanes of one vector register by multiplying with
+// scaled reciprocals: no table, no store to read back.
+struct sixteen_characters {
+    __m128i characters;
+    int count;
+};
+
+// A constant the compiler cannot see into: it would otherwise replace a
+// product by a small constant with a longer chain of shifts and adds.
+inline __m128i opaque(__m128i c) {
+    asm("" : "+x"(c));
+    return c;
+}
+
+inline sixteen_characters sixteen_digits(std::uint64_t groups) {
+    const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(groups));
+    // x / 100 = (x * 5243) >> 19 for x < 10^4.
+    const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi16(5243)), 3);
+    const __m128i below_100 = _mm_sub_epi16(v, _mm_mullo_epi16(hundreds, opaque(_mm_set1_epi16(100))));
+    const __m128i pairs = _mm_unpacklo_epi16(hundreds, below_100);  // eight lanes below 100, in order
+    // x / 10 = (x * 6554) >> 16 for x < 100.
+    const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+    const __m128i units = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, opaque(_mm_set1_epi16(10))));
+    const __m128i values = _mm_or_si128(tens, _mm_slli_epi16(units, 8));  // sixteen bytes below 10
+    // The last digit that is not '0' is the highest byte that is not 0; d1
+    // is never '0', so there is one.
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(values, _mm_setzero_si128())));
+    return {_mm_or_si128(values, _mm_set1_epi8('0')), 32 - std::countl_zero(~zeros & 0xFFFF)};
 }
 
 // The digits as generation leaves them: sixteen characters in memory order
 // (d1 is the low byte), of which the first count are the significant ones.
 // Kept in registers so that the layout can store them in whole words.
 struct raw_digits {
-    unsigned __int128 digits;
+    __m128i digits;
     int count;
     int point;
 };
@@ -119,22 +134,32 @@ struct raw_digits {
     const std::uint64_t sum = f + (rounding_addend << s);
     const bool carry = sum < f;
     // Sixteen steps of "times ten, take the integer part" keep exactly the
-    // integer part of sum * 10^16 / 2^(64 + s).
-    const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * ten_to_16) >> 64);
-    const std::uint64_t sixteen = (high + (carry ? ten_to_16 : 0)) >> s;
-
-    const std::uint64_t first = eight_digits(static_cast<std::uint32_t>(sixteen / 100000000));
-    const std::uint64_t second = eight_digits(static_cast<std::uint32_t>(sixteen % 100000000));
-    // The last digit that is not '0' is the highest non-zero byte of the
-    // digits less '0'; d1 is never '0', so the first half always has one.
-    const std::uint64_t first_rest = first ^ ascii_zeros, second_rest = second ^ ascii_zeros;
+    // integer part of sum * 10^16 / 2^(64 + s). The same holds for 10^4,
+    // 10^8 and 10^12, and the four groups of four digits are the
+    // differences: floor(y * 10^4) = 10^4 * floor(y) + the next four digits.
+    // All four products are independent, so the groups come out together
+    // instead of by a chain of divisions.
+    const std::uint64_t carry_mask = std::uint64_t{0} - carry;
+    const auto leading = [&](std::uint64_t power) {
+        const auto high = static_cast<std::uint64_t>((static_cast<unsigned __int128>(sum) * power) >> 64);
+        return (high + (carry_mask & power)) >> s;
+    };
+    const std::uint64_t p4 = leading(10000), p8 = leading(100000000), p12 = leading(1000000000000),
+                        p16 = leading(ten_to_16);
+    // Group g + 1 is p(4g+4) - 10^4 * p(4g), in the 16-bit lane g; the
+    // word's wrap-around cancels in the sum.
+    constexpr std::uint64_t ten_4 = 10000;
+    const std::uint64_t groups = p4 * (1 - (ten_4 << 16)) + p8 * ((std::uint64_t{1} << 16) - (ten_4 << 32)) +
+                                 p12 * ((std::uint64_t{1} << 32) - (ten_4 << 48)) + (p16 << 48);
+    const sixteen_characters c = sixteen_digits(groups);
     raw_digits record;
-    record.digits = static_cast<unsigned __int128>(second) << 64 | first;
-    record.count = second_rest != 0 ? 16 - std::countl_zero(second_rest) / 8 : 8 - std::countl_zero(first_rest) / 8;
+    record.digits = c.characters;
+    record.count = c.count;
     record.point = k;
     return record;
 }
 
+void store_digits(char* out, __m128i digits) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits); }
 void store_digits(char* out, unsigned __int128 digits) { std::memcpy(out, &digits, 16); }
 
 void store_zeros(char* out) {
@@ -161,7 +186,7 @@ char* write_body(char* out, const raw_digits& r) {
     const int n = r.count, k = r.point;
     if (k > 16 || n - k > 16) {
         store_digits(out + 1, r.digits);
-        out[0] = static_cast<char>(r.digits);
+        out[0] = static_cast<char>(_mm_cvtsi128_si32(r.digits));
         out[1] = '.';
         return write_exponent(out + (n > 1 ? n + 1 : 1), k - 1);
     }
@@ -173,7 +198,9 @@ char* write_body(char* out, const raw_digits& r) {
     }
     store_digits(out, r.digits);
     if (k < n) {
-        store_digits(out + k + 1, r.digits >> (8 * k));  // d(k+1) onwards, one place on
+        unsigned __int128 digits;
+        std::memcpy(&digits, &r.digits, 16);
+        store_digits(out + k + 1, digits >> (8 * k));  // d(k+1) onwards, one place on
         out[k] = '.';
         return out + n + 1;
     }
