@@ -7,7 +7,15 @@
 #include <bit>
 #include <cstring>
 
-#include <emmintrin.h>  // SSE2: part of every x86-64 processor
+// x86-64 splits the digits in SSE2 lanes (every such processor has them).
+// Other processors take the portable path; so does the build without the
+// x87 unit, which stands for them, so that the tests cover that path too.
+#if defined(__SSE2__) && MERIDOLT_X87
+#define DIGITS_IN_VECTOR_LANES 1
+#include <emmintrin.h>
+#else
+#define DIGITS_IN_VECTOR_LANES 0
+#endif
 
 #include "arith/exact_extended.h"
 #include "arith/power_tables.h"
@@ -53,10 +61,18 @@ extended magnitude_as_extended(std::uint64_t bits) {
 // number of them up to the last that is not '0'. Pairs and single digits
 // are split in the 16-bit lanes of one vector register by multiplying with
 // scaled reciprocals: no table, no store to read back.
+#if DIGITS_IN_VECTOR_LANES
+using digit_block = __m128i;
+#else
+using digit_block = unsigned __int128;
+#endif
+
 struct sixteen_characters {
-    __m128i characters;
+    digit_block characters;
     int count;
 };
+
+#if DIGITS_IN_VECTOR_LANES
 
 // A constant the compiler cannot see into: it would otherwise replace a
 // product by a small constant with a longer chain of shifts and adds.
@@ -81,11 +97,35 @@ inline sixteen_characters sixteen_digits(std::uint64_t groups) {
     return {_mm_or_si128(values, _mm_set1_epi8('0')), 32 - std::countl_zero(~zeros & 0xFFFF)};
 }
 
+char first_character(__m128i digits) { return static_cast<char>(_mm_cvtsi128_si32(digits)); }
+void store_digits(char* out, __m128i digits) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits); }
+#else
+inline sixteen_characters sixteen_digits(std::uint64_t groups) {
+    unsigned char bytes[16];
+    int count = 0;
+    for (int g = 0; g < 4; ++g) {
+        const unsigned v = static_cast<unsigned>(groups >> (16 * g)) & 0xFFFF;
+        const unsigned char group[4] = {static_cast<unsigned char>(v / 1000), static_cast<unsigned char>(v / 100 % 10),
+                                        static_cast<unsigned char>(v / 10 % 10), static_cast<unsigned char>(v % 10)};
+        for (int i = 0; i < 4; ++i) {
+            bytes[4 * g + i] = static_cast<unsigned char>('0' + group[i]);
+            if (group[i] != 0) count = 4 * g + i + 1;
+        }
+    }
+    sixteen_characters c;
+    std::memcpy(&c.characters, bytes, 16);
+    c.count = count;
+    return c;
+}
+
+char first_character(unsigned __int128 digits) { return static_cast<char>(digits & 0xFF); }
+#endif
+
 // The digits as generation leaves them: sixteen characters in memory order
 // (d1 is the low byte), of which the first count are the significant ones.
 // Kept in registers so that the layout can store them in whole words.
 struct raw_digits {
-    __m128i digits;
+    digit_block digits;
     int count;
     int point;
 };
@@ -159,7 +199,6 @@ struct raw_digits {
     return record;
 }
 
-void store_digits(char* out, __m128i digits) { _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digits); }
 void store_digits(char* out, unsigned __int128 digits) { std::memcpy(out, &digits, 16); }
 
 void store_zeros(char* out) {
@@ -186,7 +225,7 @@ char* write_body(char* out, const raw_digits& r) {
     const int n = r.count, k = r.point;
     if (k > 16 || n - k > 16) {
         store_digits(out + 1, r.digits);
-        out[0] = static_cast<char>(_mm_cvtsi128_si32(r.digits));
+        out[0] = first_character(r.digits);
         out[1] = '.';
         return write_exponent(out + (n > 1 ? n + 1 : 1), k - 1);
     }
