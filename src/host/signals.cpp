@@ -113,6 +113,12 @@ void install_signal_handlers() {
     // Each disposition found is kept as it is replaced, to be put back at the end.
     for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
         int s = handled_signals[i];
+        // A hang-up, interrupt or quit that whoever started us ignores (nohup,
+        // a background job) stays ignored, as every well-behaved program keeps it.
+        if (s == SIGHUP || s == SIGINT || s == SIGQUIT) {
+            ::sigaction(s, nullptr, &saved[i]);
+            if (saved[i].sa_handler == SIG_IGN) continue;
+        }
         struct sigaction action {};
         sigfillset(&action.sa_mask);
         if (s == SIGINT) {

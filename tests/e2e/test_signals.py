@@ -28,9 +28,9 @@ def default_signals():
 class Redirected:
     """The program with standard input and output on pipes that stay open."""
 
-    def __init__(self):
+    def __init__(self, preexec_fn=default_signals):
         self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=clean_env(), preexec_fn=default_signals)
+                                     stderr=subprocess.DEVNULL, env=clean_env(), preexec_fn=preexec_fn)
         self.out = b""
 
     def wait_for(self, text, timeout=15):
@@ -69,6 +69,24 @@ class RedirectedSignals(unittest.TestCase):
                 self.assertEqual(r.finish(), 128 + sig)
                 self.assertNotIn(b"The arccosine(", r.out)
                 self.assertNotIn(b"in module", r.out)
+
+    def test_signals_ignored_by_whoever_started_it_stay_ignored(self):
+        # As under nohup or in a background job: the run goes on to its end.
+        for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                def ignore():
+                    default_signals()
+                    signal.signal(sig, signal.SIG_IGN)
+                r = Redirected(preexec_fn=ignore)
+                r.wait_for(PROMPT)
+                r.send(b"0.")
+                r.proc.send_signal(sig)
+                r.send(b"5\rk")
+                r.proc.stdin.close()
+                self.assertEqual(r.proc.wait(timeout=15), 0)
+                r.out += r.proc.stdout.read()
+                r.proc.stdout.close()
+                self.assertIn(b"The arccosine( .5 )= 1.047197551196598 \r\n", r.out)
 
     def test_terminating_signal_during_the_final_key_wait(self):
         r = Redirected()
