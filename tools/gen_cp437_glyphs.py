@@ -60,17 +60,13 @@ def code_point_table():
     return "\n".join(out) + "\n"
 
 
-def main():
-    """With --write, writes both files into the source tree; otherwise prints them."""
-    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+def main(root):
+    """Writes both files into the source tree under root (the project's top by default)."""
     tables = [("src/console/cp437_glyphs.cpp", glyph_table()), ("src/host/cp437_code_points.cpp", code_point_table())]
     for path, text in tables:
-        if sys.argv[1:] == ["--write"]:
-            with open(os.path.join(root, path), "w", encoding="ascii") as f:
-                f.write(text)
-        else:
-            sys.stdout.write(text)
+        with open(os.path.join(root, path), "w", encoding="ascii") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
