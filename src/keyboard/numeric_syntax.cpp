@@ -56,53 +56,17 @@ numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t fai
         any_digit = true;
         ++c.p;
     }
-    // Integer part from its first nonzero digit.
-    for (;;) {
-        if (c.end - c.p >= 8 && kept <= significant_digits - 8) {
-            std::uint64_t eight;
-            if (eight_digits(c.p, eight)) {
-                m = m * 100000000 + eight;
-                kept += 8;
-                integer_digits += 8;
-                any_digit = true;
-                c.p += 8;
-                continue;
-            }
-        }
-        if (c.at_end()) break;
-        unsigned d = c.peek() - unsigned{'0'};
-        if (d < 10) {
-            if (kept < significant_digits) {
-                m = m * 10 + d;
-                ++kept;
-            }
-            ++integer_digits;
-            any_digit = true;
-            ++c.p;
-        } else if (is_number_blank(c.peek())) {
-            ++c.p;
-        } else {
-            break;
-        }
-    }
-    if (!c.at_end() && c.peek() == '.') {
-        point = true;
-        ++c.p;
-        if (kept == 0) {
-            for (;;) {
-                c.skip_number_blanks();
-                if (c.at_end() || c.peek() != '0') break;
-                any_digit = true;
-                ++fraction_zeros;
-                ++c.p;
-            }
-        }
+    // Digits up to the next character that is neither a digit nor a blank:
+    // the first 18 significant ones are kept in m, and each is counted in
+    // *counted (the integer part's digits fix the point's position).
+    const auto read_digits = [&](std::int64_t* counted) {
         for (;;) {
             if (c.end - c.p >= 8 && kept <= significant_digits - 8) {
                 std::uint64_t eight;
                 if (eight_digits(c.p, eight)) {
                     m = m * 100000000 + eight;
                     kept += 8;
+                    if (counted) *counted += 8;
                     any_digit = true;
                     c.p += 8;
                     continue;
@@ -115,6 +79,7 @@ numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t fai
                     m = m * 10 + d;
                     ++kept;
                 }
+                if (counted) ++*counted;
                 any_digit = true;
                 ++c.p;
             } else if (is_number_blank(c.peek())) {
@@ -123,6 +88,22 @@ numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t fai
                 break;
             }
         }
+    };
+    // Integer part from its first nonzero digit.
+    read_digits(&integer_digits);
+    if (!c.at_end() && c.peek() == '.') {
+        point = true;
+        ++c.p;
+        if (kept == 0) {
+            for (;;) {
+                c.skip_number_blanks();
+                if (c.at_end() || c.peek() != '0') break;
+                any_digit = true;
+                ++fraction_zeros;
+                ++c.p;
+            }
+        }
+        read_digits(nullptr);
         if (!c.at_end() && c.peek() == '.') {
             // A second point ends the number; it belongs to it only when no digit came first.
             ended = true;
