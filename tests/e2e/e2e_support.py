@@ -16,9 +16,7 @@ def clean_env():
 
 
 def harness():
-    """The pty_harness module, or None where it cannot be loaded (no pyte)."""
-    try:
-        import pty_harness
-        return pty_harness
-    except ImportError:
-        return None
+    """The pty_harness module. Imported on use, so that the redirected-output
+    tests of a file run before a missing terminal emulator fails the rest."""
+    import pty_harness
+    return pty_harness

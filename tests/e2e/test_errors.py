@@ -76,7 +76,6 @@ class RedirectedReports(unittest.TestCase):
         self.assertEqual(status, 0)
 
 
-@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class KeyWaitOnTheTerminal(unittest.TestCase):
     def test_report_then_key_wait_discarding_keys_typed_before_it(self):
         h = harness()

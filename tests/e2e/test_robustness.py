@@ -94,7 +94,6 @@ class FailingHandles(unittest.TestCase):
         self.assertIn(b"The arccosine(-3 )=", out)
 
 
-@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class SilentTerminal(unittest.TestCase):
     def test_terminal_that_never_answers_the_position_query(self):
         s = harness().Session(env={"NO87": None}, answer_cpr=False)

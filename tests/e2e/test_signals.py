@@ -131,7 +131,6 @@ def assert_terminal_put_back(test, s):
         test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
 
 
-@unittest.skipIf(harness() is None, "the pseudo-terminal harness is not there")
 class TerminalSignals(unittest.TestCase):
     def session(self):
         return harness().Session(env={"NO87": None})
