@@ -1,8 +1,12 @@
 """What the end-to-end tests share besides the pseudo-terminal: the program under test, the environment it
 starts in, and the harness where pyte is there to drive it."""
 import os
+import shlex
 
 BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+# What runs the program: the binary itself, or behind an emulator (MERIDOLT_EMULATOR, a command line) when it
+# is built for another processor.
+PROGRAM = shlex.split(os.environ.get("MERIDOLT_EMULATOR", "")) + [BIN]
 
 # The fixed bytes of the dialogue on redirected output: the title line, the prompt, and what follows the result.
 TITLE = b"Calculate the arccosine(x)\r\n"

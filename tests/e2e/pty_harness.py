@@ -25,6 +25,8 @@ import time
 
 import pyte
 
+import e2e_support
+
 
 def wait_until(predicate, what, timeout=15):
     """Poll predicate until it holds; an AssertionError naming what after timeout seconds."""
@@ -58,7 +60,7 @@ class _AnsweringScreen(pyte.Screen):
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
                  answer_cpr=True, start_row=None, prefill=b""):
-        """Start os.environ["MERIDOLT_BIN"] with args in a new pty.
+        """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
         stdout_file / stdin_file: paths; that stream goes to / comes from the file instead of the pty.
@@ -111,7 +113,7 @@ class Session:
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         self.proc = subprocess.Popen(
-            [os.environ["MERIDOLT_BIN"], *args], stdin=stdin, stdout=stdout, stderr=self.slave,
+            [*e2e_support.PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=self.slave,
             env=full_env, start_new_session=True, preexec_fn=make_controlling_terminal, close_fds=True)
         for f in self._files:
             f.close()

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
 
 HAS_X87 = os.environ.get("MERIDOLT_X87", "1") == "1"
 
@@ -18,7 +18,7 @@ EVALUATIONS = [("default", {}), ("software", {"NO87": ""})]
 def run(stdin: bytes, env_extra=None):
     env = clean_env()
     env.update(env_extra or {})
-    p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        env=env, timeout=30)
     return p.returncode, p.stdout
 

@@ -5,13 +5,13 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
 
 
 def run(stdin: bytes, env_extra=None):
     env = clean_env()
     env.update(env_extra or {})
-    p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                        env=env, timeout=20)
     return p.returncode, p.stdout, p.stderr
 

@@ -7,7 +7,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, PROMPT, TITLE, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
 
 OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
 HIT_ANY_KEY = b"Hit any key to return to system"
@@ -16,7 +16,7 @@ HIT_ANY_KEY = b"Hit any key to return to system"
 def run(stdin, stdout=subprocess.PIPE):
     """stdin: bytes, or an open file object to use as standard input."""
     kwargs = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
-    p = subprocess.run([BIN], stdout=stdout, stderr=subprocess.PIPE, env=clean_env(), timeout=30, **kwargs)
+    p = subprocess.run(PROGRAM, stdout=stdout, stderr=subprocess.PIPE, env=clean_env(), timeout=30, **kwargs)
     return p.returncode, p.stdout, p.stderr
 
 
@@ -27,7 +27,7 @@ class RedirectedReports(unittest.TestCase):
                 env = clean_env()
                 if software:
                     env["NO87"] = ""
-                p = subprocess.run([BIN], input=b"1e308\r\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                p = subprocess.run(PROGRAM, input=b"1e308\r\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=env, timeout=30)
                 self.assertEqual(p.stdout, TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
                 self.assertEqual(p.returncode, 0)

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import clean_env  # noqa: E402
+from e2e_support import PROGRAM, clean_env  # noqa: E402
 from pty_harness import Session, wait_until  # noqa: E402
 
 PROMPT = "Input x? "
@@ -182,7 +182,7 @@ class RedirectedBytes(unittest.TestCase):
 
     def run_with(self, stdin):
         env = clean_env()
-        p = subprocess.run([os.environ["MERIDOLT_BIN"]], input=stdin, stdout=subprocess.PIPE,
+        p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, env=env, timeout=20)
         self.assertEqual(p.returncode, 0)
         head = self.TITLE + PROMPT.encode()

@@ -7,14 +7,14 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
 
 ZERO_LINE = b"The arccosine( 0 )= 1.570796326794897 "
 
 
 def run(stdin: bytes) -> bytes:
     env = clean_env()
-    p = subprocess.run([BIN], input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=30)
+    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=30)
     if p.returncode != 0 or p.stderr:
         raise AssertionError(f"status {p.returncode}, stderr {p.stderr!r}")
     return p.stdout

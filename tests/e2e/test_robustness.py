@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
 
 
 class FailingHandles(unittest.TestCase):
@@ -14,7 +14,7 @@ class FailingHandles(unittest.TestCase):
         for typed in (b"0.5\r\n", b"1e308\r\n", b"abc\r\n2\r\n"):
             with self.subTest(typed=typed):
                 with open("/dev/full", "wb") as full:
-                    p = subprocess.run([BIN], input=typed, stdout=full, stderr=subprocess.PIPE,
+                    p = subprocess.run(PROGRAM, input=typed, stdout=full, stderr=subprocess.PIPE,
                                        env=clean_env(), timeout=30)
                 self.assertEqual(p.returncode, 0)
                 self.assertEqual(p.stderr, b"")
@@ -23,7 +23,7 @@ class FailingHandles(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            p = subprocess.run([BIN], input=b"2\r\n\r\n", stdout=write_end, stderr=subprocess.PIPE,
+            p = subprocess.run(PROGRAM, input=b"2\r\n\r\n", stdout=write_end, stderr=subprocess.PIPE,
                                env=clean_env(), timeout=30)
         finally:
             os.close(write_end)
@@ -36,13 +36,13 @@ class FailingHandles(unittest.TestCase):
         # handle: the report of a read failure would go into it.
         for typed in (b"0.5\r\n", b"1e308\r\n"):
             with self.subTest(typed=typed):
-                p = subprocess.run([BIN], input=typed, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
+                p = subprocess.run(PROGRAM, input=typed, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
                                    preexec_fn=lambda: os.close(1))
                 self.assertEqual(p.returncode, 0)
                 self.assertEqual(p.stderr, b"")
 
     def test_closed_standard_input_is_a_device_error(self):
-        p = subprocess.run([BIN], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
+        p = subprocess.run(PROGRAM, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
                            preexec_fn=lambda: os.close(0))
         self.assertEqual(p.returncode, 0)
         self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
@@ -53,7 +53,7 @@ class FailingHandles(unittest.TestCase):
         # there with status 0 (its report cannot be written either) instead
         # of going on to wait for input that never comes.
         with open("/dev/null", "rb") as read_only:
-            proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
+            proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
                                     env=clean_env())
             try:
                 status = proc.wait(timeout=15)
@@ -67,7 +67,7 @@ class FailingHandles(unittest.TestCase):
 
     def test_input_from_dev_null_reports_input_past_end(self):
         with open("/dev/null", "rb") as null:
-            p = subprocess.run([BIN], stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+            p = subprocess.run(PROGRAM, stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=clean_env(), timeout=30)
         self.assertEqual(p.returncode, 0)
         self.assertIn(b"\r\nInput past end of file in module MERIDOLT at address ", p.stdout)
@@ -77,7 +77,7 @@ class FailingHandles(unittest.TestCase):
         # A descriptor left non-blocking by the parent, with a slow reader.
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL,
+        proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL,
                                 env=clean_env())
         os.close(write_end)
         proc.stdin.write(b"-3\r\n\r\n")

@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import BIN, PROMPT, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, clean_env, harness  # noqa: E402
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -29,7 +29,7 @@ class Redirected:
     """The program with standard input and output on pipes that stay open."""
 
     def __init__(self, preexec_fn=default_signals):
-        self.proc = subprocess.Popen([BIN], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=clean_env(), preexec_fn=preexec_fn)
         self.out = b""
 

@@ -5,10 +5,13 @@ import shlex
 import shutil
 import subprocess
 import tempfile
+import sys
 import time
 import unittest
 
-BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import PROGRAM  # noqa: E402
+
 ROWS, COLS = 25, 80
 
 
@@ -76,7 +79,7 @@ class InTmux(unittest.TestCase):
                     "%s\n"
                     "echo \"status=$?\"\n"
                     "stty -g > %s\n"
-                    "exec sleep 120\n" % (shlex.quote(before), shlex.quote(BIN), shlex.quote(after)))
+                    "exec sleep 120\n" % (shlex.quote(before), shlex.join(PROGRAM), shlex.quote(after)))
         subprocess.run(self.tmux("new-session", "-d", "-s", "t", "-x", str(COLS), "-y", str(ROWS),
                                  "sh " + shlex.quote(script)), check=True)
         self.wait_for("Input x?")

@@ -1,11 +1,16 @@
 """Line entry inside tmux, with the keys sent by tmux's own key names: what tmux sends for each key must
 reach line entry as the right PC key, and the pane must show the edited line."""
 import os
+import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import PROGRAM  # noqa: E402
 
 PROMPT = "Input x? "
 
@@ -21,8 +26,7 @@ class TmuxKeys(unittest.TestCase):
             f.write("set -g remain-on-exit on\nset -g status off\n")
         # The shell reports the exit status in the pane: tmux does not always have it for a dead pane.
         self.tmux("-f", config, "new-session", "-d", "-s", "t", "-x", "80", "-y", "25",
-                  "-e", "MERIDOLT_BIN=" + os.environ["MERIDOLT_BIN"],
-                  '"$MERIDOLT_BIN"; echo "exit status $?"')
+                  shlex.join(PROGRAM) + '; echo "exit status $?"')
         self.addCleanup(lambda: subprocess.run(["tmux", "-S", self.socket, "kill-server"],
                                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
         self.wait_pane(lambda lines: any(l.startswith(PROMPT.rstrip()) for l in lines), "the prompt")
