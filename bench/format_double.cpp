@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "console/number_form.h"
+#include "numeric/number_form.h"
 
 namespace {
 

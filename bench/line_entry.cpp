@@ -16,7 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "host/key_decoder.h"
+#include "keyboard/key_decoder.h"
 #include "host/tty_input.h"
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "keyboard/numeric_field.h"
+#include "numeric/numeric_field.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/key_decoder.h"
+#include "keyboard/key_decoder.h"
 
 namespace {
 void check(bool holds) {

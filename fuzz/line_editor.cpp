@@ -12,8 +12,8 @@
 
 #include "keyboard/line_editor.h"
 #include "keyboard/line_entry.h"
-#include "runtime/run_exit.h"
-#include "runtime/run_state.h"
+#include "frame/run_exit.h"
+#include "core/run_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/number_form.h"
+#include "numeric/number_form.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "keyboard/numeric_field.h"
-#include "keyboard/numeric_syntax.h"
-#include "runtime/errors.h"
+#include "numeric/numeric_field.h"
+#include "numeric/numeric_syntax.h"
+#include "core/errors.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "runtime/run_program.h"
+#include "frame/run_program.h"
 
 int main() { return run_program(); }

@@ -2,7 +2,7 @@
 // atan and log, and the start-up choice between the x87 unit and software.
 // Every failure becomes a run-time error through raise_error.
 #pragma once
-#include "arith/extended.h"
+#include "numeric/extended.h"
 
 namespace arith {
 

@@ -8,7 +8,7 @@
 #include "arith/arith.h"
 #include "arith/backend.h"
 #include "host/byte_io.h"
-#include "runtime/errors.h"
+#include "core/errors.h"
 
 extern char** environ;
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "arith/extended.h"
+#include "numeric/extended.h"
 
 namespace arith {
 

@@ -3,7 +3,7 @@
 // settings, flags cleared, caller's settings and failure kinds on return).
 #include "arith/arith.h"
 #include "arith/backend.h"
-#include "runtime/errors.h"
+#include "core/errors.h"
 
 namespace arith {
 

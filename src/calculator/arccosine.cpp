@@ -3,7 +3,7 @@
 #include "calculator/arccosine.h"
 
 #include "arith/arith.h"
-#include "runtime/errors.h"
+#include "core/errors.h"
 
 using namespace arith;
 

@@ -7,8 +7,8 @@
 #include "keyboard/input_statement.h"
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
-#include "runtime/end_of_run.h"
-#include "runtime/errors.h"
+#include "frame/end_of_run.h"
+#include "core/errors.h"
 
 namespace {
 module_variables vars;  // zeroed once at start-up

@@ -13,7 +13,7 @@
 #include "host/byte_io.h"
 #include "host/terminal.h"
 #include "host/tty_input.h"
-#include "runtime/run_state.h"
+#include "core/run_state.h"
 
 namespace {
 

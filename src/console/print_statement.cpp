@@ -2,7 +2,7 @@
 #include "console/print_statement.h"
 
 #include "console/console.h"
-#include "console/number_form.h"
+#include "numeric/number_form.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "host/signals.h"
-#include "runtime/end_of_run.h"
-#include "runtime/errors.h"
-#include "runtime/run_state.h"
+#include "frame/end_of_run.h"
+#include "core/errors.h"
+#include "core/run_state.h"
 
 std::uint16_t device_error_number(int error) {
     switch (error) {

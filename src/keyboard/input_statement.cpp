@@ -7,9 +7,9 @@
 
 #include "console/console.h"
 #include "keyboard/line_entry.h"
-#include "keyboard/numeric_field.h"
-#include "runtime/errors.h"
-#include "runtime/messages.h"
+#include "numeric/numeric_field.h"
+#include "core/errors.h"
+#include "core/messages.h"
 
 namespace {
 

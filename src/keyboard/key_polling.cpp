@@ -6,8 +6,8 @@
 #include "host/byte_io.h"
 #include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
-#include "runtime/end_of_run.h"
-#include "runtime/run_state.h"
+#include "frame/end_of_run.h"
+#include "core/run_state.h"
 
 std::string poll_key() {
     if (input_redirected) {

@@ -5,11 +5,11 @@
 
 #include <unistd.h>
 
-#include "host/key_decoder.h"
+#include "keyboard/key_decoder.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
-#include "runtime/end_of_run.h"
-#include "runtime/run_state.h"
+#include "frame/end_of_run.h"
+#include "core/run_state.h"
 
 namespace {
 

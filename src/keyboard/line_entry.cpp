@@ -12,9 +12,9 @@
 #include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
-#include "runtime/end_of_run.h"
-#include "runtime/errors.h"
-#include "runtime/run_state.h"
+#include "frame/end_of_run.h"
+#include "core/errors.h"
+#include "core/run_state.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "arith/arith.h"
 #include "arith/backend.h"
-#include "runtime/errors.h"
+#include "core/errors.h"
 
 namespace arith_test {
 

@@ -11,7 +11,7 @@
 
 #include "arith_support.h"
 #include "calculator/arccosine.h"
-#include "console/number_form.h"
+#include "numeric/number_form.h"
 
 using namespace arith;
 using namespace arith_test;

@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "console/print_statement.h"
-#include "runtime/run_state.h"
+#include "core/run_state.h"
 
 namespace {
 

@@ -1,0 +1,6 @@
+// The run state.
+#include "core/run_state.h"
+
+std::uint16_t end_code = 0;
+bool input_redirected = false;
+bool output_redirected = false;

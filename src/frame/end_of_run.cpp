@@ -1,0 +1,149 @@
+// The one end-of-run sequence: the key wait after an error or a break, the
+// display given back, everything start-up took over put back, and the exit
+// status handed to run_program.
+#include "frame/end_of_run.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <termios.h>
+#include <unistd.h>
+
+#include "arith/arith.h"
+#include "console/console.h"
+#include "host/signals.h"
+#include "host/tty_input.h"
+#include "keyboard/keyboard_reading.h"
+#include "frame/frame_output.h"
+#include "core/messages.h"
+#include "frame/run_exit.h"
+#include "core/run_state.h"
+
+namespace {
+
+bool ending = false;
+bool exit_directly = false;
+
+// Long enough for keys already under the user's fingers to land before
+// they are discarded; it only has to be short.
+constexpr long key_wait_pause_ns = 50'000'000;
+
+void pause_briefly() {
+    timespec left{0, key_wait_pause_ns};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+        if (terminating_signal() != 0) return;
+    }
+}
+
+// Keys without echo and without line editing for the one key of the wait,
+// whatever mode the terminal was left in; the mode found is put back after.
+struct key_wait_mode {
+    int fd;
+    bool changed = false;
+    termios found{};
+    explicit key_wait_mode(int terminal) : fd(terminal) {
+        if (::tcgetattr(fd, &found) != 0) return;
+        termios raw = found;
+        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        changed = ::tcsetattr(fd, TCSANOW, &raw) == 0;
+    }
+    ~key_wait_mode() {
+        if (changed) ::tcsetattr(fd, TCSANOW, &found);
+    }
+};
+
+// Waits for one key. Returns the terminating signal that came instead, or 0.
+// A SIGINT from outside is dropped here: the run is already ending.
+int wait_for_one_key() {
+    for (;;) {
+        if (int s = terminating_signal()) return s;
+        take_break_signal();
+        int byte = tty_input_read(-1);
+        if (byte == -2 || byte == -1) continue;
+        if (byte == -3) return 0;  // the terminal has gone: nobody to wait for
+        unsigned char b = static_cast<unsigned char>(byte);
+        tty_input_unread(&b, 1);
+        auto key = read_key(false);
+        if (key && key->kind != key_kind::break_key) return 0;
+    }
+}
+
+// Returns the terminating signal that ended the wait, or 0.
+int key_wait() {
+    write_frame_text("\r\n");
+    write_frame_message(message_hit_any_key);
+    pause_briefly();
+    if (tty_input_fd() < 0) tty_input_open(0);
+    int signal_number = 0;
+    {
+        key_wait_mode mode(tty_input_fd());
+        tty_input_discard();
+        signal_number = terminating_signal();
+        if (signal_number == 0) signal_number = wait_for_one_key();
+        // What is left of a longer key sequence must not reach the shell.
+        tty_input_discard();
+    }
+    write_frame_text("\r\n");
+    return signal_number;
+}
+
+int ending_status = 0;
+
+[[noreturn]] void finish(int exit_status, bool may_wait) {
+    if (ending) {
+        // Something failed while the run was already ending (a write of the
+        // restore, say): the end that began names the status.
+        exit_status = ending_status;
+    } else {
+        ending = true;
+        ending_status = exit_status;
+        if (may_wait && key_wait_wanted(end_code, input_redirected, output_redirected)) {
+            if (int s = key_wait()) ending_status = exit_status = 128 + s;
+        }
+        restore_display_state();
+        remove_signal_handlers();
+        arith::shut_down();
+    }
+    // A terminating signal that came while the run was ending still names
+    // how it ended.
+    if (exit_status == 0 && terminating_signal() != 0) exit_status = 128 + terminating_signal();
+    // Nothing is left to undo, and unwinding the whole stack would only cost
+    // time: a static program's first exception sorts every frame record.
+    if (exit_directly) std::exit(exit_status);
+    throw run_exit{exit_status};
+}
+
+}  // namespace
+
+bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_redirected) {
+    return code != 0 && code < 0x9800 && !input_is_redirected && !output_is_redirected;
+}
+
+void finish_run(int exit_status) { finish(exit_status, true); }
+
+void end_run_by_exit() { exit_directly = true; }
+
+bool run_is_ending() { return ending; }
+
+void end_of_run() {
+    end_code = 0;
+    finish(0, true);
+}
+
+void end_of_module() { end_of_run(); }
+
+void break_run() {
+    tty_input_discard();
+    end_code = message_break;
+    write_frame_message(message_break);
+    finish(0, true);
+}
+
+void end_on_signal(int signal_number) { finish(128 + signal_number, false); }
+
+void end_if_terminating() {
+    if (int s = terminating_signal()) end_on_signal(s);
+}

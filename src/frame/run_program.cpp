@@ -1,0 +1,54 @@
+// The process entry: start-up in its fixed order, the module once, and the
+// exit status that the end of run hands back.
+#include "frame/run_program.h"
+
+#include <csetjmp>
+#include <unistd.h>
+
+#include "arith/arith.h"
+#include "calculator/module_main.h"
+#include "console/console.h"
+#include "host/byte_io.h"
+#include "host/signals.h"
+#include "frame/end_of_run.h"
+#include "core/errors.h"
+#include "frame/run_exit.h"
+#include "core/run_state.h"
+
+namespace {
+// A processor fault in the module comes back here, to be raised as the
+// run-time error it stands for. The frames it leaves belong to the failed
+// statement, which nothing returns to; what they hold goes with the process.
+sigjmp_buf fault_point;
+}  // namespace
+
+// The host checks of the old platform (its version, memory layout, handle
+// inheritance, interrupt vectors and controller, break checking) have
+// nothing to do on Linux and are left out.
+int run_program() {
+    try {
+        end_run_by_exit();
+        hold_closed_standard_handles();
+        // Whether the standard handles are terminals does not change during
+        // the run; it is known before anything can be written, so that every
+        // writer (the NO87 text included) and the console driver can route
+        // their output by it.
+        output_redirected = ::isatty(1) == 0;
+        input_redirected = ::isatty(0) == 0;
+        // The module's variables are zeroed by the module on entry; the
+        // arithmetic starts from its initial state.
+        arith::reset();
+        // May write the NO87 text: the only output before the dialogue.
+        arith::start();
+        // Faults, breaks and terminating signals are ours from here on, so
+        // that the terminal is put back whatever happens once it is taken.
+        install_signal_handlers();
+        record_display_state();
+        arith::reset();
+        if (sigsetjmp(fault_point, 1) != 0) raise_error(static_cast<std::uint16_t>(taken_fault_error()));
+        set_fault_return(&fault_point);
+        module_main();
+    } catch (const run_exit& exit) {
+        return exit.status;
+    }
+}

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "frame/end_of_run.h"
+
+namespace {
+
+struct wait_case {
+    unsigned end_code;
+    bool input_redirected, output_redirected;
+    bool waits;
+};
+
+TEST(KeyWait, OnlyAfterAnErrorOrABreakWithBothHandlesOnTheTerminal) {
+    const wait_case cases[] = {
+        {0, false, false, false},        // ordinary end
+        {6, false, false, true},         // run-time error
+        {0x800D, false, false, true},    // break
+        {0x9400, false, false, true},    // fatal error with a module
+        {0x97FF, false, false, true},
+        {0x9800, false, false, false},   // start-up failure
+        {0x9802, false, false, false},
+        {6, true, false, false},         // either handle redirected
+        {6, false, true, false},
+        {0x800D, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end_code);
+        EXPECT_EQ(key_wait_wanted(c.end_code, c.input_redirected, c.output_redirected), c.waits);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "run_in_child.h"
+#include "frame/end_of_run.h"
+#include "core/errors.h"
+#include "core/run_state.h"
+
+namespace {
+
+constexpr failure_address at_store{0x1000, 0x00A7};
+
+struct report_case {
+    std::uint16_t number;
+    const char* line;  // the report between its two line breaks
+};
+
+// The pieces each range shows, with the fallback for a number without a row.
+const report_case report_cases[] = {
+    {6, "Overflow in module MERIDOLT at address 1000:00A7"},
+    {5, "Illegal function call in module MERIDOLT at address 1000:00A7"},
+    {62, "Input past end of file in module MERIDOLT at address 1000:00A7"},
+    {57, "Device I/O error in module MERIDOLT at address 1000:00A7"},
+    {1, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {8, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {12, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {100, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {255, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {0x9000, "String space corrupt in module MERIDOLT at address 1000:00A7"},
+    {0x93FF, "Unprintable error in module MERIDOLT at address 1000:00A7"},
+    {0x9400, "No line number in module MERIDOLT at address 1000:00A7"},
+    {0x9800, "Requires DOS 2.10 or later"},
+    {0x9802, "Out of memory"},
+    {0x99FF, "Unprintable error"},
+};
+
+TEST(ErrorReport, EachRangeShowsItsPieces) {
+    for (const auto& c : report_cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(error_report(c.number, at_store), std::string("\r\n") + c.line + "\r\n");
+    }
+}
+
+TEST(ErrorReport, AddressIsFourAndFourUpperCaseHexDigits) {
+    EXPECT_EQ(error_report(6, {0xABCD, 0x00F0}),
+              "\r\nOverflow in module MERIDOLT at address ABCD:00F0\r\n");
+    EXPECT_EQ(error_report(6, {0x0000, 0x0000}),
+              "\r\nOverflow in module MERIDOLT at address 0000:0000\r\n");
+}
+
+TEST(ErrorReport, FailurePointsAreToldApart) {
+    set_failure_point(0x00A7);
+    std::string first = error_report(6, current_failure_address());
+    set_failure_point(0x00C1);
+    std::string second = error_report(6, current_failure_address());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second, "\r\nOverflow in module MERIDOLT at address 1000:00C1\r\n");
+}
+
+struct trapped {
+    std::uint16_t number;
+};
+[[noreturn]] void trap_routine(std::uint16_t number) {
+    clear_error_trap();
+    throw trapped{number};
+}
+
+// Standard output on a pipe for the length of one check.
+class CapturedOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(::pipe2(pipe_, O_NONBLOCK), 0);
+        saved_ = ::dup(1);
+        ::dup2(pipe_[1], 1);
+    }
+    void TearDown() override {
+        ::dup2(saved_, 1);
+        ::close(saved_);
+        ::close(pipe_[0]);
+        ::close(pipe_[1]);
+    }
+    std::string written() {
+        std::string out;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+        return out;
+    }
+    int pipe_[2] = {-1, -1};
+    int saved_ = -1;
+};
+
+TEST_F(CapturedOutput, RaiseUnderTheTrapWritesNothingAndKeepsEndCode) {
+    end_code = 0x1234;
+    set_error_trap(trap_routine);
+    std::uint16_t caught = 0;
+    try {
+        raise_error(6);
+    } catch (const trapped& t) {
+        caught = t.number;
+    }
+    EXPECT_EQ(caught, 6);
+    EXPECT_EQ(end_code, 0x1234);
+    EXPECT_EQ(written(), "");
+    end_code = 0;
+}
+
+struct ending_case {
+    const char* name;
+    void (*end)();
+    int exit_status;
+    const char* output;
+};
+
+// Each way out of the run: the bytes it writes and the status it ends with.
+const ending_case ending_cases[] = {
+    {"the report of a raised error",
+     [] {
+         set_failure_point(0x00C1);
+         raise_error(5);
+     },
+     0, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
+    {"a start-up failure, its message alone", [] { raise_error(0x9800); }, 0, "\r\nRequires DOS 2.10 or later\r\n"},
+    {"a fatal start failure, its head and message", [] { fatal_start_failure(0x9A02); }, 255,
+     "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
+    {"the break, without line break", [] { break_run(); }, 0, "*Break*"},
+    {"a signal, 128 + its number", [] { end_on_signal(15); }, 143, ""},
+};
+
+TEST(EndOfRun, EachWayOutWritesItsBytesAndEndsWithItsStatus) {
+    for (const auto& c : ending_cases) {
+        SCOPED_TRACE(c.name);
+        child_run run = run_in_child(c.end);
+        EXPECT_EQ(run.exit_status, c.exit_status);
+        EXPECT_EQ(run.output, c.output);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "run_in_child.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "frame/run_exit.h"
+#include "core/run_state.h"
+
+child_run run_in_child(const std::function<void()>& fn) {
+    int out[2];
+    if (::pipe(out) != 0) return {-1, {}};
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        output_redirected = true;
+        input_redirected = true;
+        int status = 100;
+        try {
+            fn();
+        } catch (const run_exit& exit) {
+            status = exit.status;
+        } catch (...) {
+            status = 101;
+        }
+        ::_exit(status);
+    }
+    ::close(out[1]);
+    child_run result{-1, {}};
+    char buffer[512];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+    return result;
+}
