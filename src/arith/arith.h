@@ -22,13 +22,12 @@ extended pow(extended base, extended exponent);
 extended atan(extended t);
 extended log(extended x);
 
-// Start-up selection: reads NO87 (and echoes its text), picks the back end, resets.
-void start();
+// Start-up selection: software evaluation when asked for (NO87), else the
+// unit where the build has its back end; then the reset.
+void start(bool software_asked_for);
 // Empty evaluation state, no pending exceptions, settings word 1332h.
 void reset();
 // End of run: removes what start() installed.
 void shut_down();
-// True when software evaluation was chosen.
-bool software_chosen();
 
 }  // namespace arith

@@ -1,16 +1,11 @@
 // The inline operations as the program sees them: each runs on the chosen
 // back end and turns the first unmasked exception condition into its
-// run-time error. Also the start-up selection and the reset.
-#include <unistd.h>
-
+// run-time error. Also the choice of back end and the reset.
 #include <cstring>
 
 #include "arith/arith.h"
 #include "arith/backend.h"
-#include "host/byte_io.h"
 #include "core/errors.h"
-
-extern char** environ;
 
 namespace arith {
 
@@ -24,7 +19,7 @@ const backend* chosen = &software_backend;
 std::uint16_t settings = run_settings;
 
 void check(unsigned st) {
-    if (std::uint16_t error = inline_error(st, settings)) raise_error(error);
+    if (run_time_error error = inline_error(st, settings); error != run_time_error::none) raise_error(error);
 }
 
 // Arithmetic with a NaN operand is an invalid operation even when the NaN is
@@ -35,16 +30,18 @@ void refuse_nan(extended a, extended b) {
 
 }  // namespace
 
-std::uint16_t inline_error(unsigned st, std::uint16_t word) {
-    unsigned unmasked = st & ~static_cast<unsigned>(word) & 0x3F;
-    if ((st & status::stack_fault) && (st & status::invalid)) return 5;
-    if (unmasked & status::invalid) return 6;
-    if (unmasked & status::zero_divide) return 11;
-    if (unmasked & status::overflow) return 6;
-    if (unmasked & status::underflow) return 6;
-    if (unmasked & status::inexact) return 5;
-    if (unmasked) return 5;
-    return 0;
+run_time_error inline_error(unsigned st, std::uint16_t word) {
+    using enum run_time_error;
+    unsigned unmasked = st & ~static_cast<unsigned>(word) & status::all_conditions;
+    // In the order of precedence: the first that applies names the error.
+    if ((st & status::stack_fault) && (st & status::invalid)) return illegal_function_call;
+    if (unmasked & status::invalid) return overflow;  // an invalid operation is reported as Overflow
+    if (unmasked & status::zero_divide) return division_by_zero;
+    if (unmasked & status::overflow) return overflow;
+    if (unmasked & status::underflow) return overflow;
+    if (unmasked & status::inexact) return illegal_function_call;
+    if (unmasked) return illegal_function_call;
+    return none;
 }
 
 const backend& active_backend() { return *chosen; }
@@ -92,29 +89,10 @@ ordering compare(extended a, extended b) {
     return r < 0 ? ordering::less : r == 0 ? ordering::equal : ordering::greater;
 }
 
-std::optional<std::string_view> no87_entry(const char* const* environment) {
-    if (!environment) return std::nullopt;
-    for (; *environment; ++environment)
-        if (std::strncmp(*environment, "NO87=", 5) == 0) return std::string_view(*environment + 5);
-    return std::nullopt;
-}
-
-std::string_view no87_echo(std::string_view value) {
-    std::size_t blanks = value.find_first_not_of(' ');
-    return blanks == std::string_view::npos ? std::string_view{} : value.substr(blanks);
-}
-
-void start() {
-    if (auto value = no87_entry(environ)) {
-        std::string_view text = no87_echo(*value);
-        if (!text.empty()) {
-            write_output(text.data(), text.size());
-            write_output("\r\n", 2);
-        }
-        chosen = &software_backend;
-    }
-    // Without NO87 a build with the x87 back end always has the unit: every
-    // x86-64 processor carries one.
+void start(bool software_asked_for) {
+    // Without the request a build with the x87 back end always has the
+    // unit: every x86-64 processor carries one.
+    if (software_asked_for) chosen = &software_backend;
     reset();
 }
 
@@ -131,8 +109,6 @@ void shut_down() {
 #endif
     software_backend.shut_down();
 }
-
-bool software_chosen() { return chosen == &software_backend; }
 
 std::uint16_t settings_word() { return settings; }
 void set_settings_word(std::uint16_t word) { settings = word; }

@@ -1,11 +1,10 @@
 // The inside of the arithmetic services: what a back end provides, the
-// exception bits it reports, and the pieces of the start-up selection that
-// tests drive directly. Nothing outside arith/ and its tests includes this.
+// exception bits it reports, and the pieces that tests drive directly.
+// Nothing outside arith/ and its tests includes this.
 #pragma once
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
+#include "core/run_time_errors.h"
 #include "numeric/extended.h"
 
 namespace arith {
@@ -20,6 +19,7 @@ constexpr unsigned overflow = 0x08;
 constexpr unsigned underflow = 0x10;
 constexpr unsigned inexact = 0x20;
 constexpr unsigned stack_fault = 0x40;  // set together with invalid
+constexpr unsigned all_conditions = 0x3F;  // invalid to inexact: the six that the settings word masks
 }  // namespace status
 
 // The settings word of the whole run: invalid, zero-divide and overflow
@@ -55,17 +55,12 @@ extern const backend x87_backend;
 const backend& active_backend();
 void select_backend(const backend& chosen);
 
-// The value of the first environment entry named exactly NO87, or nothing.
-std::optional<std::string_view> no87_entry(const char* const* environment);
-// What start-up echoes for that value: the text after leading spaces (empty: nothing).
-std::string_view no87_echo(std::string_view value);
-
 // The settings word in force (1332h outside the library functions).
 std::uint16_t settings_word();
 void set_settings_word(std::uint16_t word);
 
 // The run-time error that the first unmasked condition of `st` raises under
-// `settings`, or 0 when every condition is masked.
-std::uint16_t inline_error(unsigned st, std::uint16_t settings);
+// `settings`, or none when every condition is masked.
+run_time_error inline_error(unsigned st, std::uint16_t settings);
 
 }  // namespace arith

@@ -19,26 +19,34 @@ struct library_frame {
     unsigned st = 0;
     const backend& be = active_backend();
 
-    library_frame() { set_settings_word(static_cast<std::uint16_t>((caller & 0x00FF) | 0x38 | 0x1300)); }
+    // The caller's masks with overflow, underflow and inexact masked too;
+    // 64-bit precision, round to nearest, affine infinity.
+    library_frame() {
+        constexpr std::uint16_t caller_masks = 0x00FF;
+        constexpr std::uint16_t quiet_conditions = status::overflow | status::underflow | status::inexact;
+        constexpr std::uint16_t full_precision_nearest_affine = 0x1300;
+        set_settings_word(static_cast<std::uint16_t>((caller & caller_masks) | quiet_conditions |
+                                                     full_precision_nearest_affine));
+    }
 
     extended finish(extended result, failure_kind kind) {
         // Invalid operation and division by zero stay unmasked while the
         // function works; the paths keep them from arising, but a primitive
         // that signals one anyway is reported as the inline operation would be.
         std::uint16_t working = settings_word();
-        std::uint16_t inline_failure = inline_error(st, working);
+        run_time_error inline_failure = inline_error(st, working);
         st = 0;
         set_settings_word(caller);
-        if (inline_failure) raise_error(inline_failure);
+        if (inline_failure != run_time_error::none) raise_error(inline_failure);
         switch (kind) {
             case domain:
-                if (!(caller & status::invalid)) raise_error(5);
+                if (!(caller & status::invalid)) raise_error(run_time_error::illegal_function_call);
                 break;
             case singularity:
-                if (!(caller & status::overflow)) raise_error(5);
+                if (!(caller & status::overflow)) raise_error(run_time_error::illegal_function_call);
                 break;
             case overflow_failure:
-                if (!(caller & status::overflow)) raise_error(6);
+                if (!(caller & status::overflow)) raise_error(run_time_error::overflow);
                 break;
             case no_failure: break;
         }

@@ -7,7 +7,7 @@
 #include "keyboard/input_statement.h"
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
-#include "frame/end_of_run.h"
+#include "core/run_end.h"
 #include "core/errors.h"
 
 namespace {

@@ -10,26 +10,34 @@
 #include <string_view>
 
 #include "console/screen_model.h"
-#include "host/byte_io.h"
+#include "console/standard_output.h"
+#include "core/run_state.h"
 #include "host/terminal.h"
 #include "host/tty_input.h"
-#include "core/run_state.h"
 
 namespace {
 
-screen_model model;
-bool have_screen = false;
-int stream_column = 1;  // of redirected output: where the next byte stands
-std::string bytes;      // screen bytes of the operation under way
+// The device's state, one for the run.
+struct console_state {
+    screen_model model;
+    bool have_screen = false;
+    int stream_column = 1;  // of redirected output: where the next byte stands
+    std::string bytes;      // screen bytes of the operation under way
+    // The restore bytes depend on the model's touched, label_row_shown and
+    // cursor style only; they are handed to the signal path when one of
+    // them changes.
+    int restore_key = -1;
+    bool restored = false;  // once: every end passes here, some twice
+};
 
-// The restore bytes depend on these only; they are handed to the signal
-// path when one of them changes.
-int restore_key = -1;
+console_state state;
+screen_model& model = state.model;
+std::string& bytes = state.bytes;
 
 void update_restore_bytes() {
     int key = (model.touched ? 1 : 0) | (model.label_row_shown ? 2 : 0) | (model.term_cursor_style != 0 ? 4 : 0);
-    if (key == restore_key) return;
-    restore_key = key;
+    if (key == state.restore_key) return;
+    state.restore_key = key;
     std::string restore;
     screen_restore_bytes(model, restore);
     terminal_set_restore_bytes(restore.data(), restore.size());
@@ -37,7 +45,7 @@ void update_restore_bytes() {
 
 void flush() {
     if (!bytes.empty()) {
-        if (have_screen) terminal_write(bytes.data(), bytes.size());
+        if (state.have_screen) terminal_write(bytes.data(), bytes.size());
         bytes.clear();
     }
     update_restore_bytes();
@@ -51,13 +59,13 @@ void write_redirected(std::string_view text) {
     for (char c : text) {
         if (c == 13 || c == 10) {
             out += "\r\n";
-            stream_column = 1;
+            state.stream_column = 1;
         } else {
             out += c;
-            ++stream_column;
+            ++state.stream_column;
         }
     }
-    write_output(out.data(), out.size());
+    write_standard_output(out.data(), out.size());
 }
 
 void write_screen(std::string_view text) {
@@ -95,22 +103,22 @@ void console_end_line_both() {
     if (output_redirected && !input_redirected) screen_new_line();
 }
 
-int console_column() { return output_redirected ? stream_column - 1 : model.column - 1; }
+int console_column() { return output_redirected ? state.stream_column - 1 : model.column - 1; }
 
 int console_width() { return model.width; }
 
 void console_note_line_end() {
     if (output_redirected)
-        stream_column = 1;
+        state.stream_column = 1;
     else
         screen_note_new_line(model);
 }
 
 void record_display_state() {
-    have_screen = terminal_open(output_redirected, input_redirected);
+    state.have_screen = terminal_open(output_redirected, input_redirected);
     int columns = 80, rows = 25;
     int row = 0, column = 1;
-    if (have_screen) {
+    if (state.have_screen) {
         terminal_size(columns, rows);
         // No answer: the bottom row, where a shell leaves the cursor after
         // the command line scrolled.
@@ -124,27 +132,21 @@ void record_display_state() {
     const char* term = std::getenv("TERM");
     bool linux_console = term && std::string_view(term).starts_with("linux");
     model = screen_model_start(columns, rows, row, column, linux_console);
-    stream_column = 1;
+    state.stream_column = 1;
     update_restore_bytes();
 }
 
 void restore_display_state() {
-    static bool restored = false;  // once: every end passes here, some twice
-    if (restored) return;
-    restored = true;
+    if (state.restored) return;
+    state.restored = true;
     if (model.touched) {
         screen_restore_bytes(model, bytes);
-        if (have_screen) terminal_write(bytes.data(), bytes.size());
+        if (state.have_screen) terminal_write(bytes.data(), bytes.size());
         bytes.clear();
     }
     // Nothing more to restore: the terminal's settings follow.
     terminal_set_restore_bytes("", 0);
     terminal_restore_now();
-}
-
-void screen_write_glyph(unsigned char c) {
-    char ch = static_cast<char>(c);
-    screen_write_glyphs(std::string_view(&ch, 1));
 }
 
 void screen_write_glyphs(std::string_view glyphs) {
@@ -191,7 +193,9 @@ void screen_label_row(std::string_view labels) {
 
 void screen_bell() {
     // Only a terminal rings; redirected output never gets the byte.
-    if (!have_screen) return;
+    if (!state.have_screen) return;
     bytes += '\a';
     flush();
 }
+
+void reset_console() { state = console_state{}; }

@@ -15,9 +15,8 @@ void record_display_state();
 void restore_display_state();
 
 enum class cursor_shape { hidden, overwrite, insert, start };
-void screen_write_glyph(unsigned char c);
-// Glyphs written one after the other as screen_write_glyph would, sent to
-// the terminal in one write (line entry's tail rewrites).
+// Glyphs at the cursor, each advancing it, with no control meaning for any
+// code; sent to the terminal in one write (line entry's tail rewrites).
 void screen_write_glyphs(std::string_view glyphs);
 void screen_new_line();
 void screen_set_cursor(int row, int column);
@@ -34,3 +33,6 @@ int screen_height();
 void screen_label_row(std::string_view labels);
 // Sounds the bell on the screen's terminal (never into redirected output).
 void screen_bell();
+
+// The device as before record_display_state: no screen, column 1.
+void reset_console();

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "core/run_time_errors.h"
+
 struct message_entry {
     std::uint16_t key;
     std::string_view text;
@@ -26,4 +28,10 @@ constexpr std::uint16_t message_module = 0x800B;
 constexpr std::uint16_t message_at_address = 0x800C;
 constexpr std::uint16_t message_fatal_head = 0x9AFF;  // CR LF "run-time error "
 constexpr std::uint16_t message_no_floating_point = 0x9A02;  // R6002
-constexpr std::uint16_t ordinary_error_key(std::uint16_t number) { return 0x1000 + number; }
+constexpr std::uint16_t message_first_module_error = 0x9000;  // fatal run-time errors: " in " and the module
+constexpr std::uint16_t message_first_named_error = 0x9400;   // named by their message alone, no " in "
+constexpr std::uint16_t message_first_start_failure = 0x9800;  // the message only: no module, no address
+constexpr std::uint16_t message_last_start_failure = 0x99FF;
+// The key of an ordinary run-time error n (1 to 255): 1000h + n.
+constexpr std::uint16_t ordinary_error_key(std::uint16_t number) { return static_cast<std::uint16_t>(0x1000 + number); }
+constexpr std::uint16_t ordinary_error_key(run_time_error error) { return ordinary_error_key(error_number(error)); }

@@ -7,22 +7,27 @@
 #include <cstdlib>
 #include <ctime>
 #include <termios.h>
-#include <unistd.h>
 
 #include "arith/arith.h"
 #include "console/console.h"
+#include "core/errors.h"
+#include "core/messages.h"
+#include "core/run_state.h"
+#include "frame/error_report.h"
+#include "frame/frame_output.h"
+#include "frame/run_exit.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
 #include "keyboard/keyboard_reading.h"
-#include "frame/frame_output.h"
-#include "core/messages.h"
-#include "frame/run_exit.h"
-#include "core/run_state.h"
 
 namespace {
 
 bool ending = false;
 bool exit_directly = false;
+int ending_status = 0;
+
+// Exit status of a run ended by signal n.
+constexpr int signal_exit_base = 128;
 
 // Long enough for keys already under the user's fingers to land before
 // they are discarded; it only has to be short.
@@ -61,11 +66,10 @@ int wait_for_one_key() {
     for (;;) {
         if (int s = terminating_signal()) return s;
         take_break_signal();
-        int byte = tty_input_read(-1);
-        if (byte == -2 || byte == -1) continue;
-        if (byte == -3) return 0;  // the terminal has gone: nobody to wait for
-        unsigned char b = static_cast<unsigned char>(byte);
-        tty_input_unread(&b, 1);
+        tty_read r = tty_input_read(-1);
+        if (r.status == tty_status::ended) return 0;  // the terminal has gone: nobody to wait for
+        if (r.status != tty_status::byte) continue;
+        tty_input_unread(&r.byte, 1);
         auto key = read_key(false);
         if (key && key->kind != key_kind::break_key) return 0;
     }
@@ -90,8 +94,6 @@ int key_wait() {
     return signal_number;
 }
 
-int ending_status = 0;
-
 [[noreturn]] void finish(int exit_status, bool may_wait) {
     if (ending) {
         // Something failed while the run was already ending (a write of the
@@ -101,7 +103,7 @@ int ending_status = 0;
         ending = true;
         ending_status = exit_status;
         if (may_wait && key_wait_wanted(end_code, input_redirected, output_redirected)) {
-            if (int s = key_wait()) ending_status = exit_status = 128 + s;
+            if (int s = key_wait()) ending_status = exit_status = signal_exit_base + s;
         }
         restore_display_state();
         remove_signal_handlers();
@@ -109,41 +111,54 @@ int ending_status = 0;
     }
     // A terminating signal that came while the run was ending still names
     // how it ended.
-    if (exit_status == 0 && terminating_signal() != 0) exit_status = 128 + terminating_signal();
+    if (exit_status == 0 && terminating_signal() != 0) exit_status = signal_exit_base + terminating_signal();
     // Nothing is left to undo, and unwinding the whole stack would only cost
     // time: a static program's first exception sorts every frame record.
     if (exit_directly) std::exit(exit_status);
     throw run_exit{exit_status};
 }
 
+[[noreturn]] void report_and_finish(std::uint16_t number) {
+    // A failure while the run already ends (its own output failing, say)
+    // has nobody left to report to.
+    if (ending) finish(0, false);
+    failure_address at = current_failure_address();
+    end_code = number;
+    // Temporaries of unfinished statements (key texts) are owned by the
+    // statements themselves and go with the unwinding: nothing to release.
+    arith::reset();
+    write_frame_text(error_report(number, at));
+    finish(0, true);
+}
+
 }  // namespace
 
 bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_redirected) {
-    return code != 0 && code < 0x9800 && !input_is_redirected && !output_is_redirected;
+    return code != 0 && code < message_first_start_failure && !input_is_redirected && !output_is_redirected;
 }
-
-void finish_run(int exit_status) { finish(exit_status, true); }
 
 void end_run_by_exit() { exit_directly = true; }
 
-bool run_is_ending() { return ending; }
-
-void end_of_run() {
-    end_code = 0;
-    finish(0, true);
+void reset_end_of_run() {
+    ending = false;
+    exit_directly = false;
+    ending_status = 0;
 }
 
-void end_of_module() { end_of_run(); }
-
-void break_run() {
-    tty_input_discard();
-    end_code = message_break;
-    write_frame_message(message_break);
-    finish(0, true);
-}
-
-void end_on_signal(int signal_number) { finish(128 + signal_number, false); }
-
-void end_if_terminating() {
-    if (int s = terminating_signal()) end_on_signal(s);
+void carry_out_run_end(const run_end_request& request) {
+    switch (request.kind) {
+        case run_end_kind::module_end:
+            end_code = 0;
+            finish(0, true);
+        case run_end_kind::break_key:
+            tty_input_discard();
+            end_code = message_break;
+            write_frame_message(message_break);
+            finish(0, true);
+        case run_end_kind::run_time_error:
+            report_and_finish(request.error);
+        case run_end_kind::signal:
+            finish(signal_exit_base + request.signal_number, false);
+    }
+    std::abort();
 }

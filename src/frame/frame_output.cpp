@@ -2,8 +2,20 @@
 #include "frame/frame_output.h"
 
 #include "console/console.h"
-#include "host/byte_io.h"
 #include "core/messages.h"
+#include "host/byte_io.h"
+
+namespace {
+
+// The frame must not hang while a run is ending: a second at most for room
+// in a full descriptor, then the rest is given up.
+constexpr int frame_room_wait_ms = 1000;
+
+void write_standard_output(const char* bytes, std::size_t count) {
+    write_bytes(1, bytes, count, frame_room_wait_ms, false);
+}
+
+}  // namespace
 
 void write_frame_text(std::string_view text) {
     // One write up to and including each CR LF, then the cursor record
@@ -11,11 +23,11 @@ void write_frame_text(std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (text[i] != '\n' || text[i - 1] != '\r') continue;
-        write_output_unchecked(text.data() + start, i + 1 - start);
+        write_standard_output(text.data() + start, i + 1 - start);
         console_note_line_end();
         start = i + 1;
     }
-    if (start < text.size()) write_output_unchecked(text.data() + start, text.size() - start);
+    if (start < text.size()) write_standard_output(text.data() + start, text.size() - start);
 }
 
 void write_frame_message(std::uint16_t key) {

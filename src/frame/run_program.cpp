@@ -8,18 +8,43 @@
 #include "arith/arith.h"
 #include "calculator/module_main.h"
 #include "console/console.h"
+#include "console/standard_output.h"
+#include "core/errors.h"
+#include "core/run_end.h"
+#include "core/run_state.h"
+#include "frame/end_of_run.h"
+#include "frame/no87.h"
+#include "frame/run_exit.h"
 #include "host/byte_io.h"
 #include "host/signals.h"
-#include "frame/end_of_run.h"
-#include "core/errors.h"
-#include "frame/run_exit.h"
-#include "core/run_state.h"
+
+extern char** environ;
 
 namespace {
+
 // A processor fault in the module comes back here, to be raised as the
 // run-time error it stands for. The frames it leaves belong to the failed
 // statement, which nothing returns to; what they hold goes with the process.
 sigjmp_buf fault_point;
+
+run_time_error error_of(processor_fault fault) {
+    return fault == processor_fault::divide ? run_time_error::division_by_zero : run_time_error::overflow;
+}
+
+// Software evaluation when NO87 is set; its text, if any, is the only
+// output before the dialogue.
+void start_arithmetic() {
+    std::optional<std::string_view> no87 = no87_entry(environ);
+    if (no87) {
+        std::string_view text = no87_echo(*no87);
+        if (!text.empty()) {
+            write_standard_output(text.data(), text.size());
+            write_standard_output("\r\n", 2);
+        }
+    }
+    arith::start(no87.has_value());
+}
+
 }  // namespace
 
 // The host checks of the old platform (its version, memory layout, handle
@@ -27,6 +52,7 @@ sigjmp_buf fault_point;
 // nothing to do on Linux and are left out.
 int run_program() {
     try {
+        set_run_end_handler(carry_out_run_end);
         end_run_by_exit();
         hold_closed_standard_handles();
         // Whether the standard handles are terminals does not change during
@@ -38,14 +64,13 @@ int run_program() {
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.
         arith::reset();
-        // May write the NO87 text: the only output before the dialogue.
-        arith::start();
+        start_arithmetic();
         // Faults, breaks and terminating signals are ours from here on, so
         // that the terminal is put back whatever happens once it is taken.
         install_signal_handlers();
         record_display_state();
         arith::reset();
-        if (sigsetjmp(fault_point, 1) != 0) raise_error(static_cast<std::uint16_t>(taken_fault_error()));
+        if (sigsetjmp(fault_point, 1) != 0) raise_error(error_of(taken_fault()));
         set_fault_return(&fault_point);
         module_main();
     } catch (const run_exit& exit) {

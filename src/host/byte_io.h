@@ -1,31 +1,39 @@
-// Byte-wise I/O on standard input and standard output.
+// Byte-wise I/O on the standard handles. It reports what happened (a byte,
+// the end, a signal's wake-up, an errno); what that means for the run is
+// decided above.
 #pragma once
 #include <cstddef>
-#include <cstdint>
+
+enum class read_status {
+    byte,          // one byte came
+    end_of_input,  // the reader has nothing more: read gave 0
+    signal,        // a signal's wake-up came first (see host/signals.h); nothing was read
+    failed,        // read failed with `error`
+};
+
+struct read_result {
+    read_status status;
+    unsigned char byte;  // with status byte
+    int error;           // with status failed: the errno
+};
 
 // One byte of standard input, waiting for it without using the processor.
-// -1 at its end; -2 when a break (SIGINT) is waiting instead of a byte, for
-// the caller to take with take_break_signal(). A terminating signal that
-// arrives while it waits ends the run. A read error is raised as the
-// run-time error its cause maps to (device_error_number).
-int read_input_byte();
+read_result read_input_byte();
 
-// Writes bytes to standard output. Bytes it does not take because the disk
-// is full or the reader has gone are lost without notice; with standard
-// output redirected, any other write error is raised as the run-time error
-// its cause maps to.
-void write_output(const void* bytes, std::size_t count);
-void write_output_byte(unsigned char byte);
+// Whether a byte (or the end) of standard input can be read without waiting.
+bool input_byte_ready();
 
-// Writes bytes to standard output and never raises: what is not taken is
-// lost. For the messages of the run's frame (reports, the key-wait prompt),
-// which must not fail while a run is already ending.
-void write_output_unchecked(const void* bytes, std::size_t count);
+struct write_result {
+    std::size_t written;  // bytes taken before the write ended
+    int error;            // 0 when all were taken; the errno of a failed write; EAGAIN when room did not come in time
+    bool woken;           // a signal's wake-up ended the wait for room (error 0, bytes left)
+};
 
-// The run-time error a read or write error of a redirected standard handle
-// stands for, from its errno value; 0 for the errors whose bytes are lost
-// without notice (a full disk, a reader that has gone).
-std::uint16_t device_error_number(int error);
+// Writes bytes to fd, all of them unless a write fails. When fd is a
+// descriptor left non-blocking that is full, waits for room: at most
+// room_wait_ms (negative: as long as it takes) and, with wake_on_signal,
+// until a signal's wake-up.
+write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_wait_ms, bool wake_on_signal);
 
 // A standard handle that was closed when the process started is held by a
 // descriptor that can neither be read nor written, so that no descriptor

@@ -67,23 +67,23 @@ void on_crash(int signal_number) {
 }
 
 sigjmp_buf* fault_return = nullptr;
-volatile std::sig_atomic_t fault_error = 0;
+volatile std::sig_atomic_t fault_kind = 0;  // a processor_fault
 
 // A divide or overflow fault of the processor, raised by the instruction
 // itself, is a run-time error like any other: the handler leaves the failed
 // instruction for the point that run_program set, which raises it. Any
 // other SIGFPE (one sent from outside, say) is a crash.
 void on_arithmetic_fault(int signal_number, siginfo_t* info, void*) {
-    int number = 0;
+    processor_fault fault = processor_fault::none;
     switch (info->si_code) {
         case FPE_INTDIV:
-        case FPE_FLTDIV: number = 11; break;  // Division by zero
+        case FPE_FLTDIV: fault = processor_fault::divide; break;
         case FPE_INTOVF:
-        case FPE_FLTOVF: number = 6; break;   // Overflow
+        case FPE_FLTOVF: fault = processor_fault::overflow; break;
         default: break;
     }
-    if (number != 0 && fault_return != nullptr) {
-        fault_error = number;
+    if (fault != processor_fault::none && fault_return != nullptr) {
+        fault_kind = static_cast<std::sig_atomic_t>(fault);
         siglongjmp(*fault_return, 1);
     }
     ::signal(signal_number, SIG_DFL);
@@ -171,4 +171,11 @@ void set_crash_restore_hook(crash_restore_hook hook) { restore_hook.store(hook);
 
 void set_fault_return(sigjmp_buf* point) { fault_return = point; }
 
-int taken_fault_error() { return fault_error; }
+processor_fault taken_fault() { return static_cast<processor_fault>(fault_kind); }
+
+void clear_pending_signals() {
+    drain();
+    break_pending = 0;
+    terminate_pending = 0;
+    fault_kind = 0;
+}

@@ -18,8 +18,8 @@ bool take_break_signal();
 // A SIGINT waits, without taking it.
 bool break_signal_waiting();
 
-// SIGTERM, SIGHUP or SIGQUIT that arrived (the first one), or 0. It stays
-// set: once it came, the run ends.
+// The first signal that arrived to end the run (SIGTERM, SIGHUP or SIGQUIT),
+// or 0. It stays set: once it came, the run ends.
 int terminating_signal();
 
 // The crash path puts the terminal back through this hook, which must be
@@ -29,7 +29,11 @@ void set_crash_restore_hook(crash_restore_hook hook);
 
 // Where a divide or overflow fault of the processor goes (SIGFPE from the
 // failing instruction): the handler jumps to point with siglongjmp, and
-// taken_fault_error() then names the run-time error, 11 "Division by zero"
-// or 6 "Overflow". Without a point, such a fault is a crash.
+// taken_fault() then says which fault it was. Without a point, such a fault
+// is a crash.
+enum class processor_fault { none, divide, overflow };
 void set_fault_return(sigjmp_buf* point);
-int taken_fault_error();
+processor_fault taken_fault();
+
+// No signal waiting: the state before any arrived.
+void clear_pending_signals();

@@ -125,20 +125,17 @@ bool terminal_cursor_position(int& row, int& column) {
     while (!report.found && count < sizeof got) {
         long left = deadline - now_ms();
         if (left <= 0) break;
-        int byte;
+        tty_read r{tty_status::timed_out, 0};
         if (answer_fd == keyboard_fd) {
-            byte = tty_input_read(static_cast<int>(left));
+            r = tty_input_read(static_cast<int>(left));
         } else {
-            pollfd r{answer_fd, POLLIN, 0};
-            byte = -1;
-            if (::poll(&r, 1, static_cast<int>(left)) > 0) {
-                unsigned char b;
-                if (::read(answer_fd, &b, 1) == 1) byte = b;
-            }
+            pollfd p{answer_fd, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(left)) > 0 && ::read(answer_fd, &r.byte, 1) == 1)
+                r.status = tty_status::byte;
         }
-        if (byte == -1) continue;  // time-out or nothing yet: the loop checks the deadline
-        if (byte < 0) break;       // a signal waits, or the input ended
-        got[count++] = static_cast<unsigned char>(byte);
+        if (r.status == tty_status::timed_out) continue;  // the loop checks the deadline
+        if (r.status != tty_status::byte) break;          // a signal waits, or the input ended
+        got[count++] = r.byte;
         report = find_cursor_report(got, count);
     }
 
@@ -185,4 +182,14 @@ void terminal_restore_now() {
     if (screen_fd_opened) ::close(screen_fd);
     screen_fd = -1;
     errno = saved_errno;
+}
+
+void terminal_reset() {
+    if (screen_fd_opened) ::close(screen_fd);
+    screen_fd = -1;
+    screen_fd_opened = false;
+    keyboard_fd = -1;
+    keyboard_raw = 0;
+    restore_lengths[0] = restore_lengths[1] = 0;
+    restored = 0;
 }

@@ -29,3 +29,7 @@ void terminal_set_restore_bytes(const char* bytes, std::size_t count);
 // the keyboard's terminal settings. Async-signal-safe, and does its work
 // only once, so a signal after the normal end does nothing more.
 void terminal_restore_now();
+
+// Forgets the terminals without touching them: the state before
+// terminal_open, for a test that starts over.
+void terminal_reset();

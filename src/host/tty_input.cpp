@@ -15,10 +15,10 @@ namespace {
 int keyboard_fd = -1;
 std::deque<unsigned char> queued;
 
-int take_front() {
+tty_read take_front() {
     unsigned char b = queued.front();
     queued.pop_front();
-    return b;
+    return {tty_status::byte, b};
 }
 }  // namespace
 
@@ -39,16 +39,16 @@ void tty_input_open(int fd) {
 }
 int tty_input_fd() { return keyboard_fd; }
 
-int tty_input_read(int timeout_ms) {
+tty_read tty_input_read(int timeout_ms) {
     if (!queued.empty()) return take_front();
-    if (keyboard_fd < 0) return -3;
+    if (keyboard_fd < 0) return {tty_status::ended, 0};
     for (;;) {
         pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signal_wakeup_fd(), POLLIN, 0}};
         int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
         if (n < 0 && errno == EINTR) continue;  // a handler's wake-up shows on the second descriptor
-        if (n < 0) return -3;
-        if (n == 0) return -1;
-        if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) return -2;
+        if (n < 0) return {tty_status::ended, 0};
+        if (n == 0) return {tty_status::timed_out, 0};
+        if (fds[1].fd >= 0 && (fds[1].revents & POLLIN)) return {tty_status::signal, 0};
         unsigned char buffer[256];
         ssize_t r = ::read(keyboard_fd, buffer, sizeof buffer);
         if (r > 0) {
@@ -56,7 +56,7 @@ int tty_input_read(int timeout_ms) {
             return take_front();
         }
         if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        return -3;
+        return {tty_status::ended, 0};
     }
 }
 
@@ -74,4 +74,9 @@ bool tty_input_ready() {
 void tty_input_discard() {
     queued.clear();
     if (keyboard_fd >= 0) ::tcflush(keyboard_fd, TCIFLUSH);
+}
+
+void tty_input_reset() {
+    keyboard_fd = -1;
+    queued.clear();
 }

@@ -11,9 +11,20 @@
 void tty_input_open(int fd);
 int tty_input_fd();
 
+enum class tty_status {
+    byte,       // one byte came
+    timed_out,  // nothing within the time asked for
+    signal,     // a signal's wake-up came (see host/signals.h)
+    ended,      // the terminal has gone (hung up, closed) or was never opened
+};
+
+struct tty_read {
+    tty_status status;
+    unsigned char byte;  // with status byte
+};
+
 // One byte, waiting at most timeout_ms (negative: without limit).
-// -1 on time-out, -2 when a signal is waiting (see host/signals.h), -3 at end of input.
-int tty_input_read(int timeout_ms);
+tty_read tty_input_read(int timeout_ms);
 
 // Puts bytes back at the front of the queue, in order.
 void tty_input_unread(const unsigned char* bytes, std::size_t count);
@@ -23,3 +34,6 @@ bool tty_input_ready();
 
 // Drops everything typed so far (queued and pending in the terminal).
 void tty_input_discard();
+
+// Forgets the descriptor and the queue: the state before tty_input_open.
+void tty_input_reset();

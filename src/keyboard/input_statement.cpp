@@ -15,12 +15,12 @@ namespace {
 
 // A run-time error that the trap brought back from a field's conversion.
 struct field_failure {
-    std::uint16_t number;
+    run_time_error error;
 };
 
-[[noreturn]] void field_trap(std::uint16_t number) {
+[[noreturn]] void field_trap(run_time_error error) {
     clear_error_trap();
-    throw field_failure{number};
+    throw field_failure{error};
 }
 
 void write_message(std::uint16_t key) {
@@ -31,7 +31,7 @@ enum class line_verdict { valid, invalid, failed };
 
 // Reads one field per target into pending; nothing is stored on failure.
 line_verdict read_fields(const std::string& line, std::size_t count, std::vector<double>& pending,
-                         std::uint16_t& failure) {
+                         run_time_error& failure) {
     std::size_t position = 0;
     for (std::size_t i = 0; i < count; ++i) {
         field_result field;
@@ -39,7 +39,7 @@ line_verdict read_fields(const std::string& line, std::size_t count, std::vector
         try {
             field = read_numeric_field(line, position);
         } catch (const field_failure& f) {
-            failure = f.number;
+            failure = f.error;
             return line_verdict::failed;
         }
         clear_error_trap();
@@ -65,7 +65,7 @@ void input_statement(const input_request& request) {
         std::string line = enter_line();
         if (!request.keep_line) console_end_line_both();
 
-        std::uint16_t failure = 0;
+        run_time_error failure = run_time_error::none;
         line_verdict verdict = read_fields(line, request.targets.size(), pending, failure);
         if (verdict == line_verdict::valid) {
             for (std::size_t i = 0; i < pending.size(); ++i) *request.targets[i] = pending[i];

@@ -1,4 +1,5 @@
-// The input statement, key polling and Text comparison.
+// The input statement: prompt, line entry, the numeric fields of the line,
+// and asking again until the line is valid.
 #pragma once
 #include <span>
 #include <string>

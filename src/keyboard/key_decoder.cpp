@@ -5,6 +5,7 @@
 #include "keyboard/key_decoder.h"
 
 #include "console/cp437_code_points.h"
+#include "keyboard/pc_keys.h"
 
 namespace {
 
@@ -15,6 +16,9 @@ enum class named : std::uint8_t {
 };
 
 constexpr unsigned shift = 1, alt = 2, ctrl = 4;
+
+constexpr unsigned char escape_byte = 0x1B;
+constexpr unsigned char delete_byte = 0x7F;  // what a terminal's Backspace key sends
 
 constexpr pc_key character(std::uint8_t c) { return {c, 0}; }
 constexpr pc_key extended(std::uint8_t scan) { return {0, scan}; }
@@ -29,17 +33,18 @@ struct block_codes {
 };
 
 block_codes cursor_block(named k) {
+    using namespace pc_scan;
     switch (k) {
-        case named::up: return {0x48, 0x8D, 0x98};
-        case named::down: return {0x50, 0x91, 0xA0};
-        case named::left: return {0x4B, 0x73, 0x9B};
-        case named::right: return {0x4D, 0x74, 0x9D};
-        case named::home: return {0x47, 0x77, 0x97};
-        case named::end: return {0x4F, 0x75, 0x9F};
-        case named::page_up: return {0x49, 0x84, 0x99};
-        case named::page_down: return {0x51, 0x76, 0xA1};
-        case named::ins: return {0x52, 0x92, 0xA2};
-        case named::del: return {0x53, 0x93, 0xA3};
+        case named::up: return {up, ctrl_up, alt_up};
+        case named::down: return {down, ctrl_down, alt_down};
+        case named::left: return {left, ctrl_left, alt_left};
+        case named::right: return {right, ctrl_right, alt_right};
+        case named::home: return {home, ctrl_home, alt_home};
+        case named::end: return {end, ctrl_end, alt_end};
+        case named::page_up: return {page_up, ctrl_page_up, alt_page_up};
+        case named::page_down: return {page_down, ctrl_page_down, alt_page_down};
+        case named::ins: return {ins, ctrl_ins, alt_ins};
+        case named::del: return {del, ctrl_del, alt_del};
         default: return {0, 0, 0};
     }
 }
@@ -48,24 +53,19 @@ block_codes cursor_block(named k) {
 // Shift, as on the PC keyboard.
 decoded pc_code(named k, unsigned mods, std::size_t length) {
     if (k == named::none) return drop(length);
-    if (k == named::back_tab) return take(length, extended(0x0F));
-    if (k == named::keypad_enter) return (mods & alt) ? take(length, extended(0xA6)) : take(length, character(13));
+    if (k == named::back_tab) return take(length, extended(pc_scan::back_tab));
+    if (k == named::keypad_enter)
+        return (mods & alt) ? take(length, extended(pc_scan::alt_keypad_enter)) : take(length, character(pc_char::enter));
     if (k >= named::f1) {
         int n = static_cast<int>(k) - static_cast<int>(named::f1);  // 0 to 11
-        std::uint8_t code;
-        if (n < 10) {
-            code = (mods & alt)    ? 0x68 + n
-                   : (mods & ctrl) ? 0x5E + n
-                   : (mods & shift) ? 0x54 + n
-                                    : 0x3B + n;
-        } else {
-            n -= 10;
-            code = (mods & alt)    ? 0x8B + n
-                   : (mods & ctrl) ? 0x89 + n
-                   : (mods & shift) ? 0x87 + n
-                                    : 0x85 + n;
-        }
-        return take(length, extended(code));
+        // F1 to F10 and F11, F12 lie in two runs of codes, each in four
+        // blocks: plain, Shift, Ctrl, Alt.
+        bool low = n < 10;
+        std::uint8_t first = (mods & alt)     ? (low ? pc_scan::alt_f1 : pc_scan::alt_f11)
+                             : (mods & ctrl)  ? (low ? pc_scan::ctrl_f1 : pc_scan::ctrl_f11)
+                             : (mods & shift) ? (low ? pc_scan::shift_f1 : pc_scan::shift_f11)
+                                              : (low ? pc_scan::f1 : pc_scan::f11);
+        return take(length, extended(static_cast<std::uint8_t>(first + (low ? n : n - 10))));
     }
     block_codes c = cursor_block(k);
     return take(length, extended((mods & alt) ? c.with_alt : (mods & ctrl) ? c.with_ctrl : c.plain));
@@ -254,7 +254,7 @@ decoded decode_ss3(const unsigned char* b, std::size_t n, std::size_t start, boo
         case 'b': return pc_code(named::down, mods | ctrl, length);
         case 'c': return pc_code(named::right, mods | ctrl, length);
         case 'd': return pc_code(named::left, mods | ctrl, length);
-        case 'X': return take(length, character('='));
+        case 'X': return take(length, character('='));  // the keypad's equals sign
         default: break;
     }
     // The keypad in application mode types its characters: j to y are
@@ -274,14 +274,15 @@ std::uint8_t alt_scan_code(unsigned char c) {
     };
     if (c >= 'a' && c <= 'z') return letters[c - 'a'];
     if (c >= 'A' && c <= 'Z') return letters[c - 'A'];
-    if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(0x78 + (c - '1'));
+    if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(pc_scan::alt_1 + (c - '1'));
     switch (c) {
-        case '0': return 0x81;
-        case '-': return 0x82;
-        case '=': return 0x83;
-        case 0x7F: return 0x0E;  // Alt-Backspace
-        case '\r': return 0x1C;
-        case '\t': return 0xA5;
+        case '0': return pc_scan::alt_0;
+        case '-': return pc_scan::alt_minus;
+        case '=': return pc_scan::alt_equals;
+        case delete_byte: return pc_scan::alt_backspace;
+        case '\r': return pc_scan::alt_enter;
+        case '\t': return pc_scan::alt_tab;
+        // Alt with the punctuation keys gives each key's own scan code.
         case '[': return 0x1A;
         case ']': return 0x1B;
         case ';': return 0x27;
@@ -339,21 +340,21 @@ decoded decode_high(const unsigned char* b, std::size_t n, bool complete) {
 }
 
 decoded decode_escape(const unsigned char* b, std::size_t n, bool complete) {
-    if (n == 1) return complete ? take(1, character(27)) : more();
+    if (n == 1) return complete ? take(1, character(pc_char::escape)) : more();
     unsigned char c = b[1];
     if (c == '[') return decode_csi(b, n, 2, complete, 0);
     if (c == 'O') {
-        if (n == 2) return complete ? take(2, extended(0x18)) : more();  // Alt-O
+        if (n == 2) return complete ? take(2, extended(alt_scan_code('o'))) : more();
         return decode_ss3(b, n, 2, complete, 0);
     }
-    if (c == 0x1B) {
+    if (c == escape_byte) {
         // rxvt's Alt with a cursor or function key: ESC ESC [ ... Anything
         // else after two ESCs is Esc, then whatever the second begins.
-        if (n == 2) return complete ? take(1, character(27)) : more();
+        if (n == 2) return complete ? take(1, character(pc_char::escape)) : more();
         if (b[2] == '[') return decode_csi(b, n, 3, complete, alt);
         if (b[2] == 'O' && n > 3) return decode_ss3(b, n, 3, complete, alt);
         if (b[2] == 'O' && !complete) return more();
-        return take(1, character(27));
+        return take(1, character(pc_char::escape));
     }
     if (c >= 0x80) {
         // Alt with a non-ASCII character: no PC key; take it whole.
@@ -373,15 +374,15 @@ decoded decode_escape(const unsigned char* b, std::size_t n, bool complete) {
 decoded decode_key(const unsigned char* bytes, std::size_t count, bool complete) {
     if (count == 0) return more();
     unsigned char b = bytes[0];
-    if (b == 0x1B) return decode_escape(bytes, count, complete);
-    if (b == 0x00) return take(1, extended(0x03));  // Ctrl-2
-    if (b == 0x7F) return take(1, character(8));    // the terminal's Backspace is the PC's
+    if (b == escape_byte) return decode_escape(bytes, count, complete);
+    if (b == 0x00) return take(1, extended(pc_scan::ctrl_2));
+    if (b == delete_byte) return take(1, character(pc_char::backspace));  // the terminal's Backspace is the PC's
     if (b < 0x80) return take(1, character(b));
     return decode_high(bytes, count, complete);
 }
 
 std::uint8_t cp437_code_of(std::uint32_t code_point) {
-    if (code_point == 0x2302) return 127;  // house
+    if (code_point == 0x2302) return 127;  // house, the glyph of code 127
     for (std::size_t i = 0; i < 128; ++i)
         if (cp437_upper_code_points[i] == code_point) return static_cast<std::uint8_t>(128 + i);
     // Look-alikes that keyboards send for the same glyphs.

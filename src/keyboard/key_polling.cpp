@@ -3,21 +3,18 @@
 
 #include <algorithm>
 
-#include "host/byte_io.h"
-#include "host/signals.h"
-#include "keyboard/keyboard_reading.h"
-#include "frame/end_of_run.h"
+#include "core/run_end.h"
 #include "core/run_state.h"
+#include "keyboard/keyboard_reading.h"
+#include "keyboard/redirected_input.h"
 
 std::string poll_key() {
     if (input_redirected) {
-        int byte = read_input_byte();
-        while (byte == -2) {  // SIGINT from outside: dropped, as the break key is here
-            take_break_signal();
-            byte = read_input_byte();
-        }
-        if (byte < 0) end_of_run();  // no bytes left: the run ends silently
-        return std::string(1, static_cast<char>(byte));
+        input_event e = next_input_byte();
+        // A SIGINT from outside is dropped, as the break key is here.
+        while (e.kind == input_event_kind::break_signal) e = next_input_byte();
+        if (e.kind == input_event_kind::end) end_of_run();  // no bytes left: the run ends silently
+        return std::string(1, static_cast<char>(e.byte));
     }
     while (auto key = read_key(false)) {
         switch (key->kind) {

@@ -3,27 +3,24 @@
 // outside plays Ctrl-Break, the one key a terminal cannot send.
 #include "keyboard/keyboard_reading.h"
 
-#include <unistd.h>
-
-#include "keyboard/key_decoder.h"
+#include "core/run_end.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
-#include "frame/end_of_run.h"
-#include "core/run_state.h"
+#include "keyboard/key_decoder.h"
+#include "keyboard/pc_keys.h"
 
 namespace {
 
 // A key that key_waiting decoded: it stays here until read_key takes it.
 std::optional<key_event> lookahead;
 
+// The extended keys the keyboard service hands on; the others are dropped.
 bool accepted_scan_code(std::uint8_t s) {
-    return s == 0x03 || s == 0x0F || (s >= 0x10 && s <= 0x19) || (s >= 0x1E && s <= 0x26) ||
-           (s >= 0x2C && s <= 0x32) || (s >= 0x3B && s <= 0x44) || (s >= 0x47 && s <= 0x49) || s == 0x4B ||
-           s == 0x4D || (s >= 0x4F && s <= 0x8C);
-}
-
-void ensure_open() {
-    if (tty_input_fd() < 0 && ::isatty(0)) tty_input_open(0);
+    using namespace pc_scan;
+    constexpr std::uint8_t alt_p = 0x19, alt_a = 0x1E, alt_l = 0x26, alt_z = 0x2C, alt_m = 0x32;
+    return s == ctrl_2 || s == back_tab || (s >= alt_q && s <= alt_p) || (s >= alt_a && s <= alt_l) ||
+           (s >= alt_z && s <= alt_m) || (s >= f1 && s <= f10) || (s >= home && s <= page_up) || s == left ||
+           s == right || (s >= end && s <= alt_f12);
 }
 
 // A signal woke the wait: the break key, or the end of the run.
@@ -36,27 +33,27 @@ std::optional<key_event> signalled() {
 // The next event from the terminal; nothing when wait is false and no key
 // is there. Discarded keys are read and passed over.
 std::optional<key_event> next_event(bool wait) {
-    ensure_open();
     for (;;) {
         if (take_break_signal()) return key_event{key_kind::break_key, 0};
-        int first = tty_input_read(wait ? -1 : 0);
-        if (first == -1) return std::nullopt;
-        if (first == -2) {
+        tty_read first = tty_input_read(wait ? -1 : 0);
+        if (first.status == tty_status::timed_out) return std::nullopt;
+        if (first.status == tty_status::signal) {
             if (auto e = signalled()) return e;
             if (!wait) return std::nullopt;
             continue;
         }
         // The terminal has gone (hung up): no key will ever come.
-        if (first == -3) end_of_run();
+        if (first.status == tty_status::ended) end_of_run();
 
         unsigned char bytes[longest_key_sequence];
         std::size_t count = 0;
-        bytes[count++] = static_cast<unsigned char>(first);
+        bytes[count++] = first.byte;
         decoded d = decode_key(bytes, count, false);
         while (d.status == decode_status::need_more) {
-            int next = count < longest_key_sequence ? tty_input_read(key_sequence_wait_ms) : -1;
-            if (next >= 0) {
-                bytes[count++] = static_cast<unsigned char>(next);
+            tty_read next{tty_status::timed_out, 0};
+            if (count < longest_key_sequence) next = tty_input_read(key_sequence_wait_ms);
+            if (next.status == tty_status::byte) {
+                bytes[count++] = next.byte;
                 d = decode_key(bytes, count, false);
             } else {
                 // Nothing more in time (or a signal, handled at the next
@@ -75,11 +72,11 @@ std::optional<key_event> next_event(bool wait) {
 
 std::optional<key_event> key_event_of(std::uint8_t char_code, std::uint8_t scan_code) {
     if (char_code == 0) {
-        if (scan_code == 0) return key_event{key_kind::break_key, 0};
+        if (scan_code == pc_scan::ctrl_break) return key_event{key_kind::break_key, 0};
         if (accepted_scan_code(scan_code)) return key_event{key_kind::extended, scan_code};
         return std::nullopt;
     }
-    if (char_code == 253) return std::nullopt;
+    if (char_code == pc_char::refused) return std::nullopt;
     return key_event{key_kind::character, char_code};
 }
 
@@ -98,11 +95,9 @@ bool key_waiting() {
 }
 
 void wait_for_key() {
-    if (input_redirected || lookahead) return;
-    ensure_open();
-    int b = tty_input_read(-1);
-    if (b >= 0) {
-        unsigned char byte = static_cast<unsigned char>(b);
-        tty_input_unread(&byte, 1);
-    }
+    if (lookahead) return;
+    tty_read r = tty_input_read(-1);
+    if (r.status == tty_status::byte) tty_input_unread(&r.byte, 1);
 }
+
+void reset_keyboard_reading() { lookahead.reset(); }

@@ -16,9 +16,12 @@ std::optional<key_event> read_key(bool wait);
 // Whether a key is waiting, taking nothing.
 bool key_waiting();
 
-// Blocks, without using the processor, until a key may be waiting (or the
-// end of redirected input may be seen). Returns at once if one already is.
+// Blocks, without using the processor, until a key may be waiting at the
+// terminal. Returns at once if one already is.
 void wait_for_key();
+
+// No key looked at ahead: the state before the first read.
+void reset_keyboard_reading();
 
 // The PC keyboard's rules for one key press: Ctrl-Break, the accepted
 // extended keys, and the discarded ones (nothing returned).

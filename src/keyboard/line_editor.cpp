@@ -5,22 +5,28 @@
 
 #include <algorithm>
 
+#include "keyboard/pc_keys.h"
+
 namespace {
 
 // Character codes that have an action of their own; every other code from
 // 1 to 255 is typed into the line.
 bool is_batch_character(std::uint8_t code) {
+    using namespace pc_char;
     switch (code) {
         case 0:
-        case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12:
-        case 13: case 14: case 18: case 20: case 21: case 27: case 28: case 29: case 30: case 31:
+        case ctrl_b: case ctrl_c: case ctrl_e: case ctrl_f: case bell: case backspace: case tab: case line_feed:
+        case ctrl_k: case ctrl_l: case enter: case ctrl_n: case ctrl_r: case ctrl_t: case ctrl_u: case escape:
+        case ctrl_backslash: case ctrl_bracket: case ctrl_caret: case ctrl_underscore:
             return false;
         default:
             return true;
     }
 }
 
-bool is_function_key(std::uint8_t scan) { return (scan >= 0x3B && scan <= 0x44) || scan == 0x85 || scan == 0x86; }
+bool is_function_key(std::uint8_t scan) {
+    return (scan >= pc_scan::f1 && scan <= pc_scan::f10) || scan == pc_scan::f11 || scan == pc_scan::f12;
+}
 
 // Puts chars into the text at the cursor: all of them or, when the line
 // would pass 255 characters, none.
@@ -62,48 +68,49 @@ std::size_t word_right_target(const entry_state& s) {
 // Keys outside the batch: the action of a character code; a code without
 // one of its own rings the bell.
 void apply_character_action(entry_state& s, std::uint8_t code, edit_outcome& out) {
+    using namespace pc_char;
     switch (code) {
-        case 13: s.insert_mode = false; s.cursor = s.text.size(); out.end = entry_end::finished; return;
-        case 3: s.cursor = s.text.size(); out.end = entry_end::broken; return;
-        case 8:
+        case enter: s.insert_mode = false; s.cursor = s.text.size(); out.end = entry_end::finished; return;
+        case ctrl_c: s.cursor = s.text.size(); out.end = entry_end::broken; return;
+        case backspace:
             if (s.cursor > 0) s.text.erase(--s.cursor, 1);
             else if (!s.text.empty()) s.text.erase(0, 1);
             return;
-        case 29: s.insert_mode = false; if (s.cursor > 0) --s.cursor; return;
-        case 28:
+        case ctrl_bracket: s.insert_mode = false; if (s.cursor > 0) --s.cursor; return;
+        case ctrl_backslash:
             s.insert_mode = false;
             if (s.cursor < s.text.size()) move_right(s, s.cursor + 1, out);
             else s.batch.push_back(' ');  // Right at the end types a blank
             return;
-        case 11: s.insert_mode = false; s.cursor = 0; return;
-        case 14: s.insert_mode = false; s.cursor = s.text.size(); return;
-        case 2: s.insert_mode = false; word_left(s); return;
-        case 6: s.insert_mode = false; move_right(s, word_right_target(s), out); return;
-        case 5: s.insert_mode = false; s.text.resize(s.cursor); return;
-        case 27: case 21: s.insert_mode = false; s.text.clear(); s.cursor = 0; return;
-        case 9:
+        case ctrl_k: s.insert_mode = false; s.cursor = 0; return;
+        case ctrl_n: s.insert_mode = false; s.cursor = s.text.size(); return;
+        case ctrl_b: s.insert_mode = false; word_left(s); return;
+        case ctrl_f: s.insert_mode = false; move_right(s, word_right_target(s), out); return;
+        case ctrl_e: s.insert_mode = false; s.text.resize(s.cursor); return;
+        case escape: case ctrl_u: s.insert_mode = false; s.text.clear(); s.cursor = 0; return;
+        case tab:
             // Tab stops count from the start of the entry.
-            if (!place(s, std::string(8 - s.cursor % 8, ' '))) ++out.bells;
+            if (!place(s, std::string(tab_width - s.cursor % tab_width, ' '))) ++out.bells;
             return;
-        case 18: s.insert_mode = !s.insert_mode; return;
-        case 20: out.toggle_labels = true; return;
-        case 10: s.insert_mode = false; return;
-        default: ++out.bells; return;  // 7, 12, 30, 31 and anything without an action
+        case ctrl_r: s.insert_mode = !s.insert_mode; return;
+        case ctrl_t: out.toggle_labels = true; return;
+        case line_feed: s.insert_mode = false; return;
+        default: ++out.bells; return;  // bell, Ctrl-L, Ctrl-6, Ctrl-minus and anything without an action
     }
 }
 
 void apply_extended_action(entry_state& s, std::uint8_t scan, edit_outcome& out) {
     // The extended keys that share an action with a Ctrl character.
     switch (scan) {
-        case 0x4B: apply_character_action(s, 29, out); return;  // Left
-        case 0x4D: apply_character_action(s, 28, out); return;  // Right
-        case 0x47: apply_character_action(s, 11, out); return;  // Home
-        case 0x4F: apply_character_action(s, 14, out); return;  // End
-        case 0x73: apply_character_action(s, 2, out); return;   // Ctrl-Left
-        case 0x74: apply_character_action(s, 6, out); return;   // Ctrl-Right
-        case 0x75: apply_character_action(s, 5, out); return;   // Ctrl-End
-        case 0x52: apply_character_action(s, 18, out); return;  // Ins
-        case 0x53:                                               // Del
+        case pc_scan::left: apply_character_action(s, pc_char::ctrl_bracket, out); return;
+        case pc_scan::right: apply_character_action(s, pc_char::ctrl_backslash, out); return;
+        case pc_scan::home: apply_character_action(s, pc_char::ctrl_k, out); return;
+        case pc_scan::end: apply_character_action(s, pc_char::ctrl_n, out); return;
+        case pc_scan::ctrl_left: apply_character_action(s, pc_char::ctrl_b, out); return;
+        case pc_scan::ctrl_right: apply_character_action(s, pc_char::ctrl_f, out); return;
+        case pc_scan::ctrl_end: apply_character_action(s, pc_char::ctrl_e, out); return;
+        case pc_scan::ins: apply_character_action(s, pc_char::ctrl_r, out); return;
+        case pc_scan::del:
             if (s.cursor < s.text.size()) s.text.erase(s.cursor, 1);
             return;
         default:
@@ -139,24 +146,24 @@ edit_outcome apply_key(entry_state& state, key_event key) {
     switch (key.kind) {
         case key_kind::character: apply_character_action(state, key.code, out); break;
         case key_kind::extended: apply_extended_action(state, key.code, out); break;
-        case key_kind::break_key: apply_character_action(state, 3, out); break;
+        case key_kind::break_key: apply_character_action(state, pc_char::ctrl_c, out); break;
     }
     return out;
 }
 
 edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte) {
-    if (byte == 0) return apply_key(state, {key_kind::character, 254});
+    if (byte == 0) return apply_key(state, {key_kind::character, pc_char::nul_stand_in});
     // 254 stands for byte 0, so the byte itself is refused like a key
     // without an action (Up gives the bell the same way).
-    if (byte == 254) return apply_key(state, {key_kind::extended, 0x48});
+    if (byte == pc_char::nul_stand_in) return apply_key(state, {key_kind::extended, pc_scan::up});
     return apply_key(state, {key_kind::character, byte});
 }
 
 std::string label_row_text(int width) {
     std::string row;
-    for (int key = 1; (key * 8) <= width; ++key) {
+    for (int key = 1; key * static_cast<int>(label_slot_width) <= width; ++key) {
         std::string slot = std::to_string(key);
-        slot.resize(8, ' ');
+        slot.resize(label_slot_width, ' ');
         row += slot;
     }
     return row;

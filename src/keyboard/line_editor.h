@@ -11,6 +11,8 @@
 
 inline constexpr std::size_t max_line_length = 255;
 inline constexpr std::size_t max_batch_length = 16;
+inline constexpr std::size_t tab_width = 8;         // tab stops from the start of the entry
+inline constexpr std::size_t label_slot_width = 8;  // one slot of the label row per function key
 
 struct entry_state {
     std::string text;  // never holds the code 0

@@ -3,32 +3,23 @@
 // steps out through the console.
 #include "keyboard/line_entry.h"
 
-#include <poll.h>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "core/errors.h"
+#include "core/run_end.h"
+#include "core/run_state.h"
 #include "host/byte_io.h"
-#include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
-#include "frame/end_of_run.h"
-#include "core/errors.h"
-#include "core/run_state.h"
+#include "keyboard/redirected_input.h"
 
 namespace {
 
 // The label row outlives an entry: the next one starts with it as this
 // one left it.
 bool labels_shown = false;
-
-constexpr std::uint16_t input_past_end_of_file = 62;
-
-// Whether a byte of redirected input can be read without waiting.
-bool input_byte_ready() {
-    pollfd fd{0, POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0;
-}
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
@@ -102,21 +93,20 @@ std::string enter_line() {
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
         edit_outcome outcome;
         if (input_redirected) {
-            int byte = read_input_byte();
+            input_event e = next_input_byte();
             if (waits) screen.cursor(cursor_shape::hidden);
-            if (byte == -2) {
+            if (e.kind == input_event_kind::break_signal) {
                 // A SIGINT from outside is the break key here too.
-                take_break_signal();
                 outcome = apply_key(state, {key_kind::break_key, 0});
-            } else if (byte < 0) {
+            } else if (e.kind == input_event_kind::end) {
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
                 state.cursor = state.text.size();
                 screen.show(state, {});
                 screen.finish();
-                raise_error(input_past_end_of_file);
+                raise_error(run_time_error::input_past_end_of_file);
             } else {
-                outcome = apply_input_byte(state, static_cast<std::uint8_t>(byte));
+                outcome = apply_input_byte(state, e.byte);
             }
         } else {
             std::optional<key_event> key = read_key(true);
@@ -138,3 +128,5 @@ std::string enter_line() {
         }
     }
 }
+
+void reset_line_entry() { labels_shown = false; }

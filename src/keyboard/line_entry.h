@@ -6,3 +6,6 @@
 // Does not return on a break (the run ends with "*Break*") or when
 // redirected input ends first (run-time error 62).
 std::string enter_line();
+
+// The label row hidden: the state before the first entry.
+void reset_line_entry();

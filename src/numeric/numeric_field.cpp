@@ -7,6 +7,6 @@
 
 field_result read_numeric_field_general(std::string_view line, std::size_t position) {
     numeric_scan scan = scan_numeric_field(line, position);
-    if (scan.failure != 0) raise_error(scan.failure);
+    if (scan.failure != run_time_error::none) raise_error(scan.failure);
     return {scan.value, scan.terminator};
 }

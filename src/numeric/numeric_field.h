@@ -14,8 +14,8 @@ struct field_result {
 // general reader, and the raise_error of a failure.
 [[gnu::noinline]] field_result read_numeric_field_general(std::string_view line, std::size_t position);
 
-// Reads the field starting at position. A failure (6 "Overflow", 13 "Type
-// mismatch") is raised with raise_error.
+// Reads the field starting at position. A failure (Overflow, Type mismatch)
+// is raised with raise_error.
 //
 // Inline, so that the input statement's loop over its fields runs the plain
 // form without a call and without saving the registers the general reader
@@ -25,7 +25,7 @@ struct field_result {
     const char* end = begin + line.size();
     const char* p = numeric_plain::skip_field_blanks(begin + (position < line.size() ? position : line.size()), end);
     numeric_scan plain;
-    if (numeric_plain::scan_plain_decimal(p, end, begin, plain) && plain.failure == 0) [[likely]]
+    if (numeric_plain::scan_plain_decimal(p, end, begin, plain) && plain.failure == run_time_error::none) [[likely]]
         return {plain.value, plain.terminator};
     return read_numeric_field_general(line, position);
 }

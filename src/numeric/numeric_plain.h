@@ -226,11 +226,11 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
     double exact;
     // Zero comes out of the exact path as +0 whatever the sign, as it must.
     if (exact_double(digits, k, negative, exact)) {
-        out = {exact, terminator, 0};
+        out = {exact, terminator, run_time_error::none};
         return true;
     }
     if (digits == 0) {
-        out = {0.0, terminator, 0};  // +0 whatever the sign and the exponent
+        out = {0.0, terminator, run_time_error::none};  // +0 whatever the sign and the exponent
         return true;
     }
     std::uint64_t sign = negative ? 0x8000000000000000 : 0;
@@ -242,10 +242,10 @@ inline const char* add_digits(const char* p, const char* end, std::uint64_t& dig
         scaled = scale_plain_fully(digits, k);
     }
     if (scaled.overflow) {
-        out = {0.0, terminator, numeric_overflow};
+        out = {0.0, terminator, run_time_error::overflow};
         return true;
     }
-    out = {std::bit_cast<double>(scaled.bits | sign), terminator, 0};
+    out = {std::bit_cast<double>(scaled.bits | sign), terminator, run_time_error::none};
     return true;
 }
 

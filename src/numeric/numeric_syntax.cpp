@@ -27,9 +27,9 @@ struct cursor {
     }
 };
 
-numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t failure) {
+numeric_scan finish(cursor c, const char* begin, double value, run_time_error failure) {
     while (!c.at_end() && is_field_blank(c.peek())) ++c.p;
-    return {failure ? 0.0 : value, static_cast<std::size_t>(c.p - begin), failure};
+    return {failure != run_time_error::none ? 0.0 : value, static_cast<std::size_t>(c.p - begin), failure};
 }
 
 [[gnu::noinline]] numeric_scan scan_decimal(cursor c, const char* begin) {
@@ -145,18 +145,18 @@ numeric_scan finish(cursor c, const char* begin, double value, std::uint16_t fai
         // An integer literal's value is its digits; up to 10 of them m holds exactly.
         bool integer_literal = any_digit && !point && !exponent_letter;
         std::uint64_t limit = suffix == '%' ? (negative ? 32768 : 32767) : (negative ? 2147483648 : 2147483647);
-        if (!integer_literal || integer_digits > 10 || m > limit) return finish(c, begin, 0.0, numeric_type_mismatch);
+        if (!integer_literal || integer_digits > 10 || m > limit) return finish(c, begin, 0.0, run_time_error::type_mismatch);
     }
 
-    if (kept == 0) return finish(c, begin, 0.0, 0);  // no nonzero digit: +0 whatever the sign
+    if (kept == 0) return finish(c, begin, 0.0, run_time_error::none);  // no nonzero digit: +0 whatever the sign
     std::int64_t e = exponent + (integer_digits > 0 ? integer_digits - significant_digits
                                                     : -significant_digits - fraction_zeros);
     if (e < decimal_exponent_min) e = decimal_exponent_min;
     if (e > decimal_exponent_max) e = decimal_exponent_max;
     scaled_double scaled = scale_decimal({m * powers_of_ten_u64[significant_digits - kept], static_cast<int>(e)});
-    if (scaled.overflow) return finish(c, begin, 0.0, numeric_overflow);
+    if (scaled.overflow) return finish(c, begin, 0.0, run_time_error::overflow);
     std::uint64_t bits = scaled.bits | (negative ? 0x8000000000000000 : 0);  // sign bit
-    return finish(c, begin, std::bit_cast<double>(bits), 0);
+    return finish(c, begin, std::bit_cast<double>(bits), run_time_error::none);
 }
 
 inline int radix_digit(unsigned char c, unsigned radix) {
@@ -212,9 +212,9 @@ inline int radix_digit(unsigned char c, unsigned radix) {
     std::int32_t value = (v >> 16) == 0 && suffix != '&' ? static_cast<std::int16_t>(v) : static_cast<std::int32_t>(v);
     if (suffix == '%' || suffix == '&') {
         bool accepted = any_digit && !too_long && (suffix == '&' || (value >= -32768 && value <= 32767));
-        if (!accepted) return finish(c, begin, 0.0, numeric_type_mismatch);
+        if (!accepted) return finish(c, begin, 0.0, run_time_error::type_mismatch);
     }
-    return finish(c, begin, static_cast<double>(value), 0);
+    return finish(c, begin, static_cast<double>(value), run_time_error::none);
 }
 
 }  // namespace

@@ -9,30 +9,16 @@
 #include "arith/arith.h"
 #include "arith/backend.h"
 #include "core/errors.h"
+#include "support/raised.h"
 
 namespace arith_test {
 
-struct raised {
-    std::uint16_t number;
-};
-
-[[noreturn]] inline void throw_raised(std::uint16_t number) {
-    clear_error_trap();
-    throw raised{number};
-}
-
-// The run-time error that `body` raises, or 0 when it completes.
+// The run-time error that `body` raises, or none when it completes.
 template <class Body>
-std::uint16_t error_of(Body&& body) {
-    set_error_trap(throw_raised);
-    try {
-        body();
-    } catch (const raised& r) {
-        arith::reset();  // as every raise does before its report
-        return r.number;
-    }
-    clear_error_trap();
-    return 0;
+run_time_error error_of(Body&& body) {
+    run_time_error error = test_support::error_raised_by(body);
+    if (error != run_time_error::none) arith::reset();  // as every raise does before its report
+    return error;
 }
 
 inline std::vector<const arith::backend*> all_backends() {

@@ -50,10 +50,10 @@ struct operand_source {
 };
 
 template <class Op>
-std::pair<std::uint16_t, Op> on(const backend& b, auto&& body) {
+std::pair<run_time_error, Op> on(const backend& b, auto&& body) {
     select_backend(b);
     Op result{};
-    std::uint16_t error = error_of([&] { result = body(); });
+    run_time_error error = error_of([&] { result = body(); });
     return {error, result};
 }
 
@@ -73,7 +73,7 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
         for (auto [name, fn] : ops) {
             auto s = on<extended>(software_backend, [&] { return fn(a, b); });
             auto h = on<extended>(x87_backend, [&] { return fn(a, b); });
-            if (s.first != h.first || (s.first == 0 && !(s.second == h.second))) {
+            if (s.first != h.first || (s.first == run_time_error::none && !(s.second == h.second))) {
                 if (++differing < 10)
                     ADD_FAILURE() << name << " " << std::hex << a.sign_exponent << ":" << a.significand << " , "
                                   << b.sign_exponent << ":" << b.significand << " -> software " << s.first << " "
@@ -86,7 +86,7 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
         std::uint64_t sbits, hbits;
         std::memcpy(&sbits, &ss.second, 8);
         std::memcpy(&hbits, &hs.second, 8);
-        EXPECT_TRUE(ss.first == hs.first && (ss.first != 0 || sbits == hbits))
+        EXPECT_TRUE(ss.first == hs.first && (ss.first != run_time_error::none || sbits == hbits))
             << "store " << std::hex << a.sign_exponent << ":" << a.significand;
         auto sc = on<ordering>(software_backend, [&] { return compare(a, b); });
         auto hc = on<ordering>(x87_backend, [&] { return compare(a, b); });
@@ -119,11 +119,11 @@ TEST_F(CrossCheck, FlagsLeftByOtherCodeAreNotReported) {
     volatile long double zero = 0;
     auto leave_invalid_flag = [&] { foreign_result = zero / zero; };
     leave_invalid_flag();
-    EXPECT_EQ(error_of([] { add(load(1.0), load(1.0)); }), 0);
+    EXPECT_EQ(error_of([] { add(load(1.0), load(1.0)); }), run_time_error::none);
     leave_invalid_flag();
-    EXPECT_EQ(error_of([] { pow(load(3.0), load(2.0)); }), 0);
-    EXPECT_EQ(error_of([] { divide(load(1.0), load(0.0)); }), 11);
-    EXPECT_EQ(error_of([] { divide(load(1.0), load(2.0)); }), 0);  // and its own flags do not linger
+    EXPECT_EQ(error_of([] { pow(load(3.0), load(2.0)); }), run_time_error::none);
+    EXPECT_EQ(error_of([] { divide(load(1.0), load(0.0)); }), run_time_error::division_by_zero);
+    EXPECT_EQ(error_of([] { divide(load(1.0), load(2.0)); }), run_time_error::none);  // and its own flags do not linger
 }
 
 struct ulp_stats {
@@ -178,13 +178,13 @@ TEST_F(CrossCheck, LibraryFunctionsAgree) {
         auto sa = on<extended>(software_backend, [&] { return atan(x); });
         auto ha = on<extended>(x87_backend, [&] { return atan(x); });
         ASSERT_EQ(sa.first, ha.first);
-        if (!sa.first) a.add(sa.second, ha.second);
+        if (sa.first == run_time_error::none) a.add(sa.second, ha.second);
 
         extended ax = ext_with_sign(x, false);
         auto sl = on<extended>(software_backend, [&] { return log(ax); });
         auto hl = on<extended>(x87_backend, [&] { return log(ax); });
         ASSERT_EQ(sl.first, hl.first);
-        if (!sl.first) l.add(sl.second, hl.second);
+        if (sl.first == run_time_error::none) l.add(sl.second, hl.second);
 
         // Bases of every size; exponents the dialogue uses and random ones
         // small enough to keep 2^t inside the Extended range.
@@ -196,7 +196,7 @@ TEST_F(CrossCheck, LibraryFunctionsAgree) {
         auto sp = on<extended>(software_backend, [&] { return pow(base, y); });
         auto hp = on<extended>(x87_backend, [&] { return pow(base, y); });
         ASSERT_EQ(sp.first, hp.first);
-        if (sp.first || ext_classify(sp.second) != ext_class::finite || ext_classify(base) != ext_class::finite ||
+        if (sp.first != run_time_error::none || ext_classify(sp.second) != ext_class::finite || ext_classify(base) != ext_class::finite ||
             ext_classify(y) != ext_class::finite)
             continue;
         unsigned st = 0;

@@ -22,7 +22,7 @@ std::string shown(double d) { return std::string(format_double(d).view()) + " ";
 
 // The result line, or the run-time error that ends the run instead.
 struct result {
-    std::uint16_t error = 0;
+    run_time_error error = run_time_error::none;
     std::string line;
     double item = 0;  // the last number on the line
 };
@@ -74,7 +74,7 @@ TEST(DialogueOnBothBackEnds, ResultLinesAgree) {
     for (double x : xs) {
         result s = dialogue(software_backend, x), h = dialogue(x87_backend, x);
         ASSERT_EQ(s.error, h.error) << x;
-        if (s.error) {
+        if (s.error != run_time_error::none) {
             ++errors_same;
             continue;
         }

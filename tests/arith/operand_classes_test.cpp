@@ -19,15 +19,15 @@ struct expectation {
     enum kind_t { exact, near, failure, order } kind;
     extended value{};      // exact: the bits; store gives a Double, compared as its Extended load
     long double approx{};  // near: within a few units of the last place
-    std::uint16_t error{};
+    run_time_error error{};
     ordering result{};
 };
 
 expectation is(extended v) { return {expectation::exact, v}; }
 expectation is(double d) { return {expectation::exact, load(d)}; }
 expectation about(long double v) { return {expectation::near, {}, v}; }
-expectation fails(std::uint16_t n) { return {expectation::failure, {}, 0, n}; }
-expectation orders(ordering o) { return {expectation::order, {}, 0, 0, o}; }
+expectation fails(run_time_error n) { return {expectation::failure, {}, 0, n}; }
+expectation orders(ordering o) { return {expectation::order, {}, 0, run_time_error::none, o}; }
 
 struct special_case {
     const char* name;
@@ -59,30 +59,30 @@ const special_case cases[] = {
     {"finite^zero", op::pow, load(3.0), zero, is(1.0)},
     {"negative^minus_zero", op::pow, load(-3.0), minus_zero, is(1.0)},
     {"zero^zero", op::pow, zero, zero, is(1.0)},
-    {"nan^zero", op::pow, qnan, zero, fails(5)},
-    {"inf^zero", op::pow, inf, zero, fails(5)},
-    {"finite^nan", op::pow, load(2.0), qnan, fails(5)},
-    {"nan^finite", op::pow, qnan, load(2.0), fails(5)},
-    {"zero^nan", op::pow, zero, qnan, fails(5)},
-    {"unnormal^finite", op::pow, unnormal, load(2.0), fails(5)},
-    {"negative^plus_inf", op::pow, load(-2.0), inf, fails(5)},
-    {"finite^plus_inf", op::pow, load(2.0), inf, fails(6)},
-    {"fraction^plus_inf", op::pow, load(0.5), inf, fails(6)},
+    {"nan^zero", op::pow, qnan, zero, fails(run_time_error::illegal_function_call)},
+    {"inf^zero", op::pow, inf, zero, fails(run_time_error::illegal_function_call)},
+    {"finite^nan", op::pow, load(2.0), qnan, fails(run_time_error::illegal_function_call)},
+    {"nan^finite", op::pow, qnan, load(2.0), fails(run_time_error::illegal_function_call)},
+    {"zero^nan", op::pow, zero, qnan, fails(run_time_error::illegal_function_call)},
+    {"unnormal^finite", op::pow, unnormal, load(2.0), fails(run_time_error::illegal_function_call)},
+    {"negative^plus_inf", op::pow, load(-2.0), inf, fails(run_time_error::illegal_function_call)},
+    {"finite^plus_inf", op::pow, load(2.0), inf, fails(run_time_error::overflow)},
+    {"fraction^plus_inf", op::pow, load(0.5), inf, fails(run_time_error::overflow)},
     {"finite^minus_inf", op::pow, load(2.0), minus_inf, is(0.0)},
     {"zero^positive", op::pow, zero, load(2.0), is(0.0)},
     {"minus_zero^odd", op::pow, minus_zero, load(3.0), is(0.0)},
     {"zero^half", op::pow, zero, load(0.5), is(0.0)},
-    {"zero^negative", op::pow, zero, load(-1.0), fails(5)},
+    {"zero^negative", op::pow, zero, load(-1.0), fails(run_time_error::illegal_function_call)},
     {"zero^plus_inf", op::pow, zero, inf, is(0.0)},
-    {"zero^minus_inf", op::pow, zero, minus_inf, fails(5)},
+    {"zero^minus_inf", op::pow, zero, minus_inf, fails(run_time_error::illegal_function_call)},
     {"denormal^two_is_zero", op::pow, denormal, load(2.0), is(0.0)},
-    {"denormal^negative", op::pow, denormal, load(-1.0), fails(5)},
-    {"plus_inf^positive", op::pow, inf, load(2.0), fails(6)},
+    {"denormal^negative", op::pow, denormal, load(-1.0), fails(run_time_error::illegal_function_call)},
+    {"plus_inf^positive", op::pow, inf, load(2.0), fails(run_time_error::overflow)},
     {"plus_inf^negative", op::pow, inf, load(-2.0), is(0.0)},
-    {"minus_inf^positive", op::pow, minus_inf, load(2.0), fails(5)},
-    {"plus_inf^plus_inf", op::pow, inf, inf, fails(6)},
+    {"minus_inf^positive", op::pow, minus_inf, load(2.0), fails(run_time_error::illegal_function_call)},
+    {"plus_inf^plus_inf", op::pow, inf, inf, fails(run_time_error::overflow)},
     {"plus_inf^minus_inf", op::pow, inf, minus_inf, is(0.0)},
-    {"minus_inf^minus_inf", op::pow, minus_inf, minus_inf, fails(5)},
+    {"minus_inf^minus_inf", op::pow, minus_inf, minus_inf, fails(run_time_error::illegal_function_call)},
     // pow: the main path.
     {"one^half_is_exactly_one", op::pow, load(1.0), load(0.5), is(1.0)},
     {"four^half", op::pow, load(4.0), load(0.5), is(2.0)},
@@ -90,68 +90,68 @@ const special_case cases[] = {
     {"negative^two_is_positive", op::pow, load(-3.0), load(2.0), about(9.0L)},
     {"negative^odd_is_negative", op::pow, load(-2.0), load(3.0), about(-8.0L)},
     {"negative^minus_one", op::pow, load(-2.0), load(-1.0), is(-0.5)},
-    {"negative^half", op::pow, load(-2.0), load(0.5), fails(5)},
-    {"negative^third", op::pow, load(-8.0), one_third, fails(5)},
-    {"negative^quarter", op::pow, load(-1.0), load(0.25), fails(5)},
+    {"negative^half", op::pow, load(-2.0), load(0.5), fails(run_time_error::illegal_function_call)},
+    {"negative^third", op::pow, load(-8.0), one_third, fails(run_time_error::illegal_function_call)},
+    {"negative^quarter", op::pow, load(-1.0), load(0.25), fails(run_time_error::illegal_function_call)},
     {"negative^2^63_even", op::pow, load(-1.0), two_63, is(1.0)},
     {"negative^2^63+1_odd", op::pow, load(-1.0), two_63_plus_1, is(-1.0)},
-    {"negative^2^64", op::pow, load(-1.0), two_64, fails(5)},
-    {"negative^-2^64", op::pow, load(-1.0), ext_with_sign(two_64, true), fails(5)},
-    {"t_at_limit_overflows", op::pow, load(2.0), load(32767.5), fails(6)},
+    {"negative^2^64", op::pow, load(-1.0), two_64, fails(run_time_error::illegal_function_call)},
+    {"negative^-2^64", op::pow, load(-1.0), ext_with_sign(two_64, true), fails(run_time_error::illegal_function_call)},
+    {"t_at_limit_overflows", op::pow, load(2.0), load(32767.5), fails(run_time_error::overflow)},
     {"t_at_minus_limit_is_zero", op::pow, load(2.0), load(-32767.5), is(0.0)},
     {"t_below_minus_limit_drops_odd_sign", op::pow, load(-2.0), load(-32769.0), is(0.0)},
     {"beyond_extended_is_infinity_silently", op::pow, load(2.0), load(20000.0), is(inf)},
     {"smallest_denormal", op::pow, load(2.0), load(-16445.0), is(denormal)},
     {"below_denormals_is_zero", op::pow, load(2.0), load(-20000.0), is(0.0)},
-    {"huge_t_overflows", op::pow, load(dmax), load(dmax), fails(6)},
+    {"huge_t_overflows", op::pow, load(dmax), load(dmax), fails(run_time_error::overflow)},
     // atan.
     {"atan_plus_zero", op::atan, zero, {}, is(zero)},
     {"atan_minus_zero_keeps_sign", op::atan, minus_zero, {}, is(minus_zero)},
     {"atan_denormal_is_itself", op::atan, denormal, {}, is(denormal)},
     {"atan_plus_inf", op::atan, inf, {}, is(ext_half_pi)},
     {"atan_minus_inf", op::atan, minus_inf, {}, is(ext_with_sign(ext_half_pi, true))},
-    {"atan_nan", op::atan, qnan, {}, fails(5)},
+    {"atan_nan", op::atan, qnan, {}, fails(run_time_error::illegal_function_call)},
     {"atan_one", op::atan, load(1.0), {}, is(pi_quarter)},
     {"atan_minus_one", op::atan, load(-1.0), {}, is(ext_with_sign(pi_quarter, true))},
     {"atan_huge_is_half_pi", op::atan, load(0x1p70), {}, is(ext_half_pi)},
     {"atan_above_one", op::atan, load(2.0), {}, about(1.107148717794090503017L)},
     {"atan_max", op::atan, ext_max, {}, is(ext_half_pi)},
     // log.
-    {"log_plus_zero", op::log, zero, {}, fails(5)},
-    {"log_minus_zero", op::log, minus_zero, {}, fails(5)},
-    {"log_denormal", op::log, denormal, {}, fails(5)},
-    {"log_negative", op::log, load(-1.0), {}, fails(5)},
-    {"log_minus_inf", op::log, minus_inf, {}, fails(5)},
-    {"log_plus_inf", op::log, inf, {}, fails(6)},
-    {"log_nan", op::log, qnan, {}, fails(5)},
+    {"log_plus_zero", op::log, zero, {}, fails(run_time_error::illegal_function_call)},
+    {"log_minus_zero", op::log, minus_zero, {}, fails(run_time_error::illegal_function_call)},
+    {"log_denormal", op::log, denormal, {}, fails(run_time_error::illegal_function_call)},
+    {"log_negative", op::log, load(-1.0), {}, fails(run_time_error::illegal_function_call)},
+    {"log_minus_inf", op::log, minus_inf, {}, fails(run_time_error::illegal_function_call)},
+    {"log_plus_inf", op::log, inf, {}, fails(run_time_error::overflow)},
+    {"log_nan", op::log, qnan, {}, fails(run_time_error::illegal_function_call)},
     {"log_one", op::log, load(1.0), {}, is(0.0)},
     {"log_two_is_the_constant", op::log, load(2.0), {}, is(ext_ln2)},
     {"log_smallest_normal", op::log, min_normal, {}, about(-11355.13711193302405887309L)},
     {"log_max", op::log, ext_max, {}, about(11356.52340629414394L)},
     // Inline operations: invalid (6), division by zero (11), overflow (6).
-    {"inf_minus_inf", op::add, inf, minus_inf, fails(6)},
-    {"inf_sub_inf", op::subtract, inf, inf, fails(6)},
-    {"zero_times_inf", op::multiply, zero, inf, fails(6)},
-    {"zero_over_zero", op::divide, zero, zero, fails(6)},
-    {"inf_over_inf", op::divide, inf, inf, fails(6)},
-    {"one_over_zero", op::divide, load(1.0), zero, fails(11)},
-    {"one_over_minus_zero", op::divide, load(1.0), minus_zero, fails(11)},
+    {"inf_minus_inf", op::add, inf, minus_inf, fails(run_time_error::overflow)},
+    {"inf_sub_inf", op::subtract, inf, inf, fails(run_time_error::overflow)},
+    {"zero_times_inf", op::multiply, zero, inf, fails(run_time_error::overflow)},
+    {"zero_over_zero", op::divide, zero, zero, fails(run_time_error::overflow)},
+    {"inf_over_inf", op::divide, inf, inf, fails(run_time_error::overflow)},
+    {"one_over_zero", op::divide, load(1.0), zero, fails(run_time_error::division_by_zero)},
+    {"one_over_minus_zero", op::divide, load(1.0), minus_zero, fails(run_time_error::division_by_zero)},
     {"inf_over_zero_is_inf", op::divide, inf, zero, is(inf)},
-    {"one_over_denormal_overflows", op::divide, load(1.0), denormal, fails(6)},
-    {"max_plus_max", op::add, ext_max, ext_max, fails(6)},
-    {"max_times_two", op::multiply, ext_max, load(2.0), fails(6)},
-    {"quiet_nan_operand", op::add, qnan, load(1.0), fails(6)},
-    {"signalling_nan_operand", op::multiply, load(1.0), snan, fails(6)},
-    {"unnormal_operand", op::subtract, unnormal, load(1.0), fails(6)},
+    {"one_over_denormal_overflows", op::divide, load(1.0), denormal, fails(run_time_error::overflow)},
+    {"max_plus_max", op::add, ext_max, ext_max, fails(run_time_error::overflow)},
+    {"max_times_two", op::multiply, ext_max, load(2.0), fails(run_time_error::overflow)},
+    {"quiet_nan_operand", op::add, qnan, load(1.0), fails(run_time_error::overflow)},
+    {"signalling_nan_operand", op::multiply, load(1.0), snan, fails(run_time_error::overflow)},
+    {"unnormal_operand", op::subtract, unnormal, load(1.0), fails(run_time_error::overflow)},
     {"tiny_product_is_denormal", op::multiply, min_normal, load(0.5), is(ext(0x0000, 0x4000000000000000u))},
     {"denormal_sum", op::add, denormal, denormal, is(ext(0x0000, 2))},
     {"cancellation_is_plus_zero", op::subtract, load(1.5), load(1.5), is(zero)},
     {"minus_zero_plus_minus_zero", op::add, minus_zero, minus_zero, is(minus_zero)},
     // Store: round to Double, overflow is 6, tiny values become denormals.
     {"store_max", op::store, load(dmax), {}, is(dmax)},
-    {"store_tie_above_max_overflows", op::store, dmax_half_ulp, {}, fails(6)},
+    {"store_tie_above_max_overflows", op::store, dmax_half_ulp, {}, fails(run_time_error::overflow)},
     {"store_below_tie_is_max", op::store, dmax_under_half, {}, is(dmax)},
-    {"store_1e400", op::store, ext(0x3FFF + 1328, 0x8000000000000000u), {}, fails(6)},
+    {"store_1e400", op::store, ext(0x3FFF + 1328, 0x8000000000000000u), {}, fails(run_time_error::overflow)},
     {"store_inf_is_inf", op::store, inf, {}, is(std::numeric_limits<double>::infinity())},
     {"store_half_smallest_denormal_ties_to_zero", op::store, ext(0x3FFF - 1075, 0x8000000000000000u), {}, is(0.0)},
     {"store_three_quarters_smallest_denormal_rounds_up", op::store, ext(0x3FFF - 1075, 0xC000000000000000u), {},
@@ -163,7 +163,7 @@ const special_case cases[] = {
     {"store_extended_denormal_is_zero", op::store, denormal, {}, is(0.0)},
     {"store_minus_zero", op::store, minus_zero, {}, is(-0.0)},
     {"store_ties_to_even", op::store, ext(0x3FFF, 0x8000000000000400u), {}, is(1.0)},
-    {"store_signalling_nan", op::store, snan, {}, fails(6)},
+    {"store_signalling_nan", op::store, snan, {}, fails(run_time_error::overflow)},
     // Compare: never unordered.
     {"compare_zeros_equal", op::compare, zero, minus_zero, orders(ordering::equal)},
     {"compare_less", op::compare, load(-1.0), load(1.0), orders(ordering::less)},
@@ -171,8 +171,8 @@ const special_case cases[] = {
     {"compare_denormal_above_zero", op::compare, denormal, zero, orders(ordering::greater)},
     {"compare_minus_inf_below_all", op::compare, minus_inf, ext_with_sign(ext_max, true), orders(ordering::less)},
     {"compare_negatives", op::compare, load(-3.0), load(-2.0), orders(ordering::less)},
-    {"compare_nan", op::compare, qnan, load(1.0), fails(6)},
-    {"compare_with_nan", op::compare, load(1.0), qnan, fails(6)},
+    {"compare_nan", op::compare, qnan, load(1.0), fails(run_time_error::overflow)},
+    {"compare_with_nan", op::compare, load(1.0), qnan, fails(run_time_error::overflow)},
 };
 
 struct SpecialOperands : testing::TestWithParam<const backend*> {
@@ -183,7 +183,7 @@ struct SpecialOperands : testing::TestWithParam<const backend*> {
 struct outcome {
     extended value{};
     ordering order{};
-    std::uint16_t error = 0;
+    run_time_error error = run_time_error::none;
 };
 
 outcome run(const special_case& c) {
@@ -219,18 +219,18 @@ TEST_P(SpecialOperands, EachCaseGivesItsValueOrItsError) {
         switch (e.kind) {
             case expectation::failure: EXPECT_EQ(o.error, e.error); break;
             case expectation::exact:
-                ASSERT_EQ(o.error, 0);
+                ASSERT_EQ(o.error, run_time_error::none);
                 EXPECT_EQ(o.value.sign_exponent, e.value.sign_exponent);
                 EXPECT_EQ(o.value.significand, e.value.significand);
                 break;
             case expectation::near: {
-                ASSERT_EQ(o.error, 0);
+                ASSERT_EQ(o.error, run_time_error::none);
                 long double got = to_long_double(o.value);
                 EXPECT_NEAR(static_cast<double>((got - e.approx) / e.approx), 0.0, 1e-18) << static_cast<double>(got);
                 break;
             }
             case expectation::order:
-                ASSERT_EQ(o.error, 0);
+                ASSERT_EQ(o.error, run_time_error::none);
                 EXPECT_EQ(o.order, e.result);
                 break;
         }
@@ -240,11 +240,11 @@ TEST_P(SpecialOperands, EachCaseGivesItsValueOrItsError) {
 // A raise inside a library function restores the run's settings, so the
 // next inline operation still fails on overflow.
 TEST_P(SpecialOperands, SettingsAreBackAfterALibraryFailure) {
-    EXPECT_EQ(error_of([] { log(load(0.0)); }), 5);
+    EXPECT_EQ(error_of([] { log(load(0.0)); }), run_time_error::illegal_function_call);
     EXPECT_EQ(settings_word(), run_settings);
-    EXPECT_EQ(error_of([] { pow(load(2.0), load(1e300)); }), 6);
+    EXPECT_EQ(error_of([] { pow(load(2.0), load(1e300)); }), run_time_error::overflow);
     EXPECT_EQ(settings_word(), run_settings);
-    EXPECT_EQ(error_of([] { multiply(ext_max, ext_max); }), 6);
+    EXPECT_EQ(error_of([] { multiply(ext_max, ext_max); }), run_time_error::overflow);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, SpecialOperands, testing::ValuesIn(all_backends()),

@@ -2,24 +2,26 @@
 
 #include <cerrno>
 
-#include "host/byte_io.h"
+#include "core/device_errors.h"
 
 namespace {
 
 TEST(DeviceErrors, LinuxErrorsMapToTheRunTimeErrors) {
-    const std::pair<int, std::uint16_t> cases[] = {
-        {EIO, 57},        {EISDIR, 57},  {EBADF, 57},       {EINVAL, 57},
-        {EACCES, 70},     {EPERM, 70},   {EROFS, 70},       {ENXIO, 68},
-        {ENODEV, 68},     {ETIMEDOUT, 24}, {ENOMEDIUM, 71}, {EMEDIUMTYPE, 72},
+    using enum run_time_error;
+    const std::pair<int, run_time_error> cases[] = {
+        {EIO, device_io_error},          {EISDIR, device_io_error},      {EBADF, device_io_error},
+        {EINVAL, device_io_error},       {EACCES, permission_denied},    {EPERM, permission_denied},
+        {EROFS, permission_denied},      {ENXIO, device_unavailable},    {ENODEV, device_unavailable},
+        {ETIMEDOUT, device_timeout},     {ENOMEDIUM, disk_not_ready},    {EMEDIUMTYPE, disk_media_error},
     };
-    for (auto [error, number] : cases) {
+    for (auto [error, expected] : cases) {
         SCOPED_TRACE(error);
-        EXPECT_EQ(device_error_number(error), number);
+        EXPECT_EQ(device_error_of(error), expected);
     }
 }
 
 TEST(DeviceErrors, FullDiskAndGoneReaderLoseTheByteSilently) {
-    for (int error : {ENOSPC, EDQUOT, EPIPE}) EXPECT_EQ(device_error_number(error), 0) << error;
+    for (int error : {ENOSPC, EDQUOT, EPIPE}) EXPECT_EQ(device_error_of(error), run_time_error::none) << error;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "host/byte_io.h"
+#include "core/device_errors.h"
 #include "core/messages.h"
 
 namespace {
@@ -50,11 +50,31 @@ TEST(MessageCatalogue, NoKeyIsShadowedByAnEarlierRow) {
 
 TEST(MessageCatalogue, EveryDeviceErrorHasItsText) {
     for (int error : {EIO, EACCES, EPERM, EROFS, ENXIO, ENODEV, ETIMEDOUT, ENOMEDIUM, EMEDIUMTYPE, EBADF}) {
-        std::uint16_t number = device_error_number(error);
-        SCOPED_TRACE(number);
-        ASSERT_NE(number, 0);
+        run_time_error number = device_error_of(error);
+        SCOPED_TRACE(error_number(number));
+        ASSERT_NE(number, run_time_error::none);
         EXPECT_TRUE(message_text(ordinary_error_key(number)).has_value());
     }
+}
+
+// The names the code raises stand for the numbers whose texts the reports show.
+TEST(MessageCatalogue, EachNamedErrorIsItsNumber) {
+    using enum run_time_error;
+    const std::pair<run_time_error, std::string_view> rows[] = {
+        {illegal_function_call, "Illegal function call"}, {overflow, "Overflow"},
+        {out_of_memory, "Out of memory"},                 {division_by_zero, "Division by zero"},
+        {type_mismatch, "Type mismatch"},                 {device_timeout, "Device timeout"},
+        {device_fault, "Device fault"},                   {out_of_paper, "Out of paper"},
+        {device_io_error, "Device I/O error"},            {input_past_end_of_file, "Input past end of file"},
+        {device_unavailable, "Device unavailable"},       {permission_denied, "Permission denied"},
+        {disk_not_ready, "Disk not ready"},               {disk_media_error, "Disk-media error"},
+    };
+    for (auto [error, text] : rows) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(message_text(ordinary_error_key(error)), text);
+    }
+    EXPECT_EQ(ordinary_error_key(overflow), 0x1006);
+    EXPECT_EQ(ordinary_error_key(input_past_end_of_file), 0x103E);
 }
 
 }  // namespace

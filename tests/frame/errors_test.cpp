@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "run_in_child.h"
-#include "frame/end_of_run.h"
 #include "core/errors.h"
+#include "core/run_end.h"
 #include "core/run_state.h"
+#include "frame/error_report.h"
+#include "support/raised.h"
+#include "support/run_in_child.h"
 
 namespace {
 
@@ -60,14 +62,6 @@ TEST(ErrorReport, FailurePointsAreToldApart) {
     EXPECT_EQ(second, "\r\nOverflow in module MERIDOLT at address 1000:00C1\r\n");
 }
 
-struct trapped {
-    std::uint16_t number;
-};
-[[noreturn]] void trap_routine(std::uint16_t number) {
-    clear_error_trap();
-    throw trapped{number};
-}
-
 // Standard output on a pipe for the length of one check.
 class CapturedOutput : public ::testing::Test {
 protected:
@@ -94,17 +88,9 @@ protected:
 
 TEST_F(CapturedOutput, RaiseUnderTheTrapWritesNothingAndKeepsEndCode) {
     end_code = 0x1234;
-    set_error_trap(trap_routine);
-    std::uint16_t caught = 0;
-    try {
-        raise_error(6);
-    } catch (const trapped& t) {
-        caught = t.number;
-    }
-    EXPECT_EQ(caught, 6);
+    EXPECT_EQ(test_support::error_raised_by([] { raise_error(run_time_error::overflow); }), run_time_error::overflow);
     EXPECT_EQ(end_code, 0x1234);
     EXPECT_EQ(written(), "");
-    end_code = 0;
 }
 
 struct ending_case {
@@ -119,14 +105,14 @@ const ending_case ending_cases[] = {
     {"the report of a raised error",
      [] {
          set_failure_point(0x00C1);
-         raise_error(5);
+         raise_error(run_time_error::illegal_function_call);
      },
      0, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
-    {"a start-up failure, its message alone", [] { raise_error(0x9800); }, 0, "\r\nRequires DOS 2.10 or later\r\n"},
-    {"a fatal start failure, its head and message", [] { fatal_start_failure(0x9A02); }, 255,
-     "\r\nrun-time error R6002\r\n- floating point not loaded\r\n"},
+    {"a start-up failure, its message alone", [] { raise_error(run_time_error{0x9800}); }, 0,
+     "\r\nRequires DOS 2.10 or later\r\n"},
     {"the break, without line break", [] { break_run(); }, 0, "*Break*"},
     {"a signal, 128 + its number", [] { end_on_signal(15); }, 143, ""},
+    {"the module's end, silently", [] { end_of_run(); }, 0, ""},
 };
 
 TEST(EndOfRun, EachWayOutWritesItsBytesAndEndsWithItsStatus) {

@@ -2,7 +2,7 @@
 
 
 #include "console/console.h"
-#include "run_in_child.h"
+#include "support/run_in_child.h"
 #include "frame/frame_output.h"
 #include "frame/run_exit.h"
 

@@ -1,41 +1,27 @@
 // Exact Extended products and conversions against MPFR at 64 bits, which
 // rounds by its own independent method.
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <bit>
 #include <cmath>
 #include <random>
 
 #include "numeric/exact_extended.h"
+#include "support/mpfr_number.h"
 
 namespace {
 
-// An MPFR number of 64-bit precision holding an Extended exactly.
-struct mp64 {
-    mpfr_t v;
-    mp64() { mpfr_init2(v, 64); }
-    ~mp64() { mpfr_clear(v); }
-    mp64(const mp64&) = delete;
-    mp64& operator=(const mp64&) = delete;
-};
+using mp64 = test_support::mpfr_number;
 
 void set_extended(mp64& m, extended x) {
-    mpfr_set_uj_2exp(m.v, x.significand, ext_biased_exponent(x) - extended_bias - 63, MPFR_RNDN);
+    test_support::set_significand(m.v, x.significand, ext_biased_exponent(x) - extended_bias);
     if (ext_is_negative(x)) mpfr_neg(m.v, m.v, MPFR_RNDN);
 }
 
 extended get_extended(const mp64& m) {
-    mpz_t z;
-    mpz_init(z);
-    mpfr_exp_t e = mpfr_get_z_2exp(z, m.v);  // value = z * 2^e, |z| with 64 bits
-    bool negative = mpz_sgn(z) < 0;
-    mpz_abs(z, z);
-    extended x{};
-    x.significand = mpz_getlimbn(z, 0);
-    x.sign_exponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (e + 63 + extended_bias));
-    mpz_clear(z);
-    return x;
+    test_support::significand_and_exponent r = test_support::get_significand(m.v);
+    auto sign = static_cast<std::uint16_t>(mpfr_signbit(m.v) ? 0x8000 : 0);
+    return {r.significand, static_cast<std::uint16_t>(sign | (r.exponent + extended_bias))};
 }
 
 extended reference_product(extended a, extended b) {

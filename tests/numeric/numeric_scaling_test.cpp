@@ -18,19 +18,14 @@
 #include "numeric/decimal_powers.h"
 #include "numeric/decimal_scaling.h"
 #include "numeric/numeric_syntax.h"
+#include "support/mpfr_number.h"
+#include "support/raised.h"
 
 namespace {
 
 std::uint64_t bits_of(double d) { return std::bit_cast<std::uint64_t>(d); }
 
-// An MPFR number at the 64-bit significand of Extended.
-struct ext_ref {
-    mpfr_t v;
-    ext_ref() { mpfr_init2(v, 64); }
-    ~ext_ref() { mpfr_clear(v); }
-    ext_ref(const ext_ref&) = delete;
-    ext_ref& operator=(const ext_ref&) = delete;
-};
+using ext_ref = test_support::mpfr_number;
 
 // Nearest Extended to 10^k (negative: to 10^-k), from the exact integer or rational.
 void nearest_power_of_ten(mpfr_t out, unsigned k, bool negative) {
@@ -51,23 +46,13 @@ void nearest_power_of_ten(mpfr_t out, unsigned k, bool negative) {
 }
 
 void set_extended(mpfr_t out, std::uint64_t significand, int exponent) {
-    mpfr_set_ui_2exp(out, 0, 0, MPFR_RNDN);
-    mpz_t z;
-    mpz_init(z);
-    mpz_import(z, 1, 1, sizeof significand, 0, 0, &significand);
-    mpfr_set_z_2exp(out, z, exponent - 63, MPFR_RNDN);  // exact: 64 bits
-    mpz_clear(z);
+    test_support::set_significand(out, significand, exponent);
 }
 
 // Significand and exponent of a 64-bit MPFR number in the layout of the scaling code.
 scaled_extended to_scaled(const mpfr_t x) {
-    mpz_t z;
-    mpz_init(z);
-    mpfr_exp_t e = mpfr_get_z_2exp(z, x);
-    std::uint64_t significand = 0;
-    mpz_export(&significand, nullptr, 1, sizeof significand, 0, 0, z);
-    mpz_clear(z);
-    return {significand, static_cast<int>(e) + 63};
+    test_support::significand_and_exponent r = test_support::get_significand(x);
+    return {r.significand, static_cast<int>(r.exponent)};
 }
 
 const ext_ref& overflow_threshold() {
@@ -377,7 +362,7 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
 
         std::size_t first = t.digits.find_first_not_of('0');
         if (first == std::string::npos) {
-            ASSERT_EQ(scan.failure, 0);
+            ASSERT_EQ(scan.failure, run_time_error::none);
             ASSERT_EQ(bits_of(scan.value), 0u);  // +0, whatever the sign
             continue;
         }
@@ -391,9 +376,9 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
 
         // The reader follows the model bit for bit.
         if (model.overflow) {
-            ASSERT_EQ(scan.failure, numeric_overflow);
+            ASSERT_EQ(scan.failure, run_time_error::overflow);
         } else {
-            ASSERT_EQ(scan.failure, 0);
+            ASSERT_EQ(scan.failure, run_time_error::none);
             std::uint64_t sign = negative ? 0x8000000000000000 : 0;
             ASSERT_EQ(bits_of(scan.value), model.bits | sign) << std::hex << bits_of(scan.value) << " " << model.bits;
         }

@@ -1,4 +1,4 @@
-#include "run_in_child.h"
+#include "support/run_in_child.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

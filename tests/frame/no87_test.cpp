@@ -1,10 +1,10 @@
-// The start-up selection's reading of the environment: which entry counts
-// as NO87 and what of its value is echoed.
+// Start-up's reading of the environment: which entry counts as NO87 and
+// what of its value is echoed.
 #include <gtest/gtest.h>
 
-#include "arith/backend.h"
+#include <vector>
 
-using namespace arith;
+#include "frame/no87.h"
 
 TEST(No87Entry, OnlyTheExactNameCountsAndTheFirstWins) {
     struct {
@@ -33,23 +33,4 @@ TEST(No87Echo, SkipsLeadingSpacesOnly) {
         {" a b ", "a b "},
     };
     for (auto [value, echo] : cases) EXPECT_EQ(no87_echo(value), echo) << '"' << value << '"';
-}
-
-TEST(InlineError, FirstUnmaskedConditionInTableOrder) {
-    const struct {
-        unsigned st;
-        std::uint16_t error;
-    } cases[] = {
-        {0, 0},
-        {status::inexact | status::underflow | status::denormal, 0},  // masked under 1332h
-        {status::invalid | status::stack_fault, 5},
-        {status::invalid | status::zero_divide | status::overflow, 6},
-        {status::zero_divide | status::overflow, 11},
-        {status::overflow | status::inexact, 6},
-    };
-    for (auto c : cases) EXPECT_EQ(inline_error(c.st, run_settings), c.error) << std::hex << c.st;
-    // With every condition unmasked the later rows are reached too.
-    EXPECT_EQ(inline_error(status::underflow | status::inexact, 0x1300), 6);
-    EXPECT_EQ(inline_error(status::inexact, 0x1300), 5);
-    EXPECT_EQ(inline_error(status::denormal, 0x1300), 5);
 }

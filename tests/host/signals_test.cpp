@@ -119,7 +119,7 @@ unsigned divide_by_zero() {
 TEST(Signals, DivideFaultComesBackAsDivisionByZero) {
     EXPECT_EQ(in_child([] {
                   install_signal_handlers();
-                  if (sigsetjmp(fault_point, 1) != 0) return taken_fault_error() == 11 ? 0 : 1;
+                  if (sigsetjmp(fault_point, 1) != 0) return taken_fault() == processor_fault::divide ? 0 : 1;
                   set_fault_return(&fault_point);
                   divide_by_zero();
                   return 2;

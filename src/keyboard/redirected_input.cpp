@@ -1,0 +1,27 @@
+// Reading redirected standard input for line entry and key polling.
+#include "keyboard/redirected_input.h"
+
+#include "core/device_errors.h"
+#include "core/errors.h"
+#include "core/run_end.h"
+#include "host/byte_io.h"
+#include "host/signals.h"
+
+input_event next_input_byte() {
+    for (;;) {
+        read_result r = read_input_byte();
+        switch (r.status) {
+            case read_status::byte: return {input_event_kind::byte, r.byte};
+            case read_status::end_of_input: return {input_event_kind::end, 0};
+            case read_status::signal:
+                end_if_terminating();
+                if (take_break_signal()) return {input_event_kind::break_signal, 0};
+                continue;  // nothing waits any more: the wake-up was emptied
+            case read_status::failed: {
+                run_time_error error = device_error_of(r.error);
+                if (error != run_time_error::none) raise_error(error);
+                return {input_event_kind::end, 0};
+            }
+        }
+    }
+}
