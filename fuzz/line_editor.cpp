@@ -10,10 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/run_end.h"
+#include "core/run_state.h"
+#include "frame/end_of_run.h"
+#include "frame/run_exit.h"
 #include "keyboard/line_editor.h"
 #include "keyboard/line_entry.h"
-#include "frame/run_exit.h"
-#include "core/run_state.h"
 
 namespace {
 
@@ -47,6 +49,10 @@ void run_entry_loop(const std::uint8_t* data, std::size_t size) {
     lseek(input, 0, SEEK_SET);
     dup2(input, 0);
     input_redirected = output_redirected = true;
+    // Each input is a run of its own: its end (error 62 or a break) comes
+    // back as run_exit.
+    reset_end_of_run();
+    set_run_end_handler(carry_out_run_end);
     try {
         for (int lines = 0; lines <= static_cast<int>(size); ++lines) check_line(enter_line());
         check(false);  // each line takes a byte: the input must run out first

@@ -14,12 +14,12 @@
 namespace {
 
 struct trapped {
-    std::uint16_t number;
+    run_time_error error;
 };
 
-[[noreturn]] void fuzz_trap(std::uint16_t number) {
+[[noreturn]] void fuzz_trap(run_time_error error) {
     clear_error_trap();
-    throw trapped{number};
+    throw trapped{error};
 }
 
 bool is_field_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
@@ -37,26 +37,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (general.failure != scan.failure || general.terminator != scan.terminator ||
         std::bit_cast<std::uint64_t>(general.value) != std::bit_cast<std::uint64_t>(scan.value))
         std::abort();
-    std::uint16_t raised = 0;
+    run_time_error raised = run_time_error::none;
     field_result field{};
     set_error_trap(fuzz_trap);
     try {
         field = read_numeric_field(line, position);
         clear_error_trap();
     } catch (const trapped& t) {
-        raised = t.number;
+        raised = t.error;
     }
 
     if (raised != scan.failure) std::abort();
-    if (raised != 0 && raised != numeric_overflow && raised != numeric_type_mismatch) std::abort();
-    if (raised == 0) {
+    if (raised != run_time_error::none && raised != run_time_error::overflow && raised != run_time_error::type_mismatch)
+        std::abort();
+    if (raised == run_time_error::none) {
         if (!std::isfinite(field.value)) std::abort();
         if (field.terminator != scan.terminator) std::abort();
         if (field.terminator < position || field.terminator > line.size()) std::abort();
         if (field.terminator < line.size() && is_field_blank(line[field.terminator])) std::abort();
         // The field reads the same wherever the line ends after its terminator.
         numeric_scan cut = scan_numeric_field(line.substr(0, field.terminator), position);
-        if (cut.failure != 0 || std::signbit(cut.value) != std::signbit(field.value) || cut.value != field.value)
+        if (cut.failure != run_time_error::none || std::signbit(cut.value) != std::signbit(field.value) || cut.value != field.value)
             std::abort();
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <bit>
 
 #include "arith/backend.h"
+#include "numeric/exact_extended.h"
 
 namespace arith {
 
@@ -126,23 +127,6 @@ extended soft_divide(extended a, extended b, unsigned& st) {
     return binary(mpfr_div, a, b, st);
 }
 
-// q = sig >> shift, rounded to nearest with ties to even.
-std::uint64_t round_shift(std::uint64_t sig, int shift, unsigned& st) {
-    if (shift <= 0) return sig;
-    if (shift > 64) {
-        if (sig) st |= status::inexact;
-        return 0;
-    }
-    unsigned __int128 wide = sig;
-    unsigned __int128 one = 1;
-    std::uint64_t q = static_cast<std::uint64_t>(wide >> shift);
-    unsigned __int128 rest = wide & ((one << shift) - 1);
-    unsigned __int128 half = one << (shift - 1);
-    if (rest) st |= status::inexact;
-    if (rest > half || (rest == half && (q & 1))) ++q;
-    return q;
-}
-
 double bits_to_double(std::uint64_t bits) { return std::bit_cast<double>(bits); }
 
 double soft_store(extended x, unsigned& st) {
@@ -159,28 +143,13 @@ double soft_store(extended x, unsigned& st) {
     if (e == extended_max_exponent) return bits_to_double(sign | 0x7FF0000000000000u);
     if (x.significand == 0) return bits_to_double(sign);
 
+    // Denormals (and pseudo-denormals) have the scale of the smallest normal exponent.
     int leading = std::countl_zero(x.significand);
-    std::uint64_t sig = x.significand << leading;
-    long u = (e == 0 ? 1 : e) - extended_bias - leading;  // exponent of the leading one
-    if (u >= -1022) {
-        std::uint64_t q = round_shift(sig, 11, st);
-        if (q >> 53) {
-            q >>= 1;
-            ++u;
-        }
-        if (u > 1023) {
-            st |= status::overflow | status::inexact;
-            return bits_to_double(sign | 0x7FF0000000000000u);
-        }
-        return bits_to_double(sign | (static_cast<std::uint64_t>(u + 1023) << 52) |
-                              (q & ((std::uint64_t{1} << 52) - 1)));
-    }
-    // A denormal Double counts units of 2^-1074; rounding up into 2^52 units
-    // lands exactly on the smallest normal encoding.
-    long shift = -u - 1011;
-    std::uint64_t q = round_shift(sig, static_cast<int>(shift > 65 ? 65 : shift), st);
-    st |= status::underflow;
-    return bits_to_double(sign | q);
+    double_rounding r = round_to_double(x.significand << leading, (e == 0 ? 1 : e) - extended_bias - leading);
+    if (r.inexact) st |= status::inexact;
+    if (r.overflow) st |= status::overflow;
+    if (r.tiny) st |= status::underflow;
+    return bits_to_double(sign | r.bits);
 }
 
 // Sign, then magnitude as (exponent of the leading one, normalised

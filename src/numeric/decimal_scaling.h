@@ -8,15 +8,13 @@
 #include <cstdint>
 
 #include "numeric/decimal_powers.h"
+#include "numeric/exact_extended.h"
 
 // A nonzero 18-digit significand and its decimal exponent.
 struct decimal_digits {
     std::uint64_t significand;  // 10^17 <= significand < 10^18
     int exponent;               // within decimal_exponent_min..decimal_exponent_max
 };
-
-constexpr int decimal_exponent_min = -346;
-constexpr int decimal_exponent_max = 314;
 
 // A positive Extended value during scaling: significand * 2^(exponent - 63).
 struct scaled_extended {
@@ -42,27 +40,10 @@ struct scaling_tables {
 };
 extern const scaling_tables decimal_scaling_tables;
 
-// a * b rounded to a 64-bit significand, to nearest with ties to even. Both
-// significands are normalised, so the product has its top bit at 126 or 127.
+// a * b rounded to a 64-bit significand, to nearest with ties to even.
 inline scaled_extended scaling_multiply(scaled_extended a, scaling_factor b) {
-    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
-    int exponent = a.exponent + b.exponent;
-    if (product >> 127) {
-        exponent += 1;
-    } else {
-        product <<= 1;
-    }
-    std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-    std::uint64_t low = static_cast<std::uint64_t>(product);
-    constexpr std::uint64_t half = 0x8000000000000000;  // half a unit of the kept significand
-    if (low > half || (low == half && (high & 1))) {
-        high += 1;
-        if (high == 0) {  // rounded up to the next power of two
-            high = half;
-            exponent += 1;
-        }
-    }
-    return {high, exponent};
+    significand_product p = multiply_significands(a.significand, b.significand);
+    return {p.significand, a.exponent + b.exponent + p.rise};
 }
 
 inline scaled_extended scale_decimal_extended(decimal_digits digits) {
@@ -80,25 +61,8 @@ inline scaled_extended scale_decimal_extended(decimal_digits digits) {
 // Rounds a positive Extended value to a Double, to nearest with ties to even,
 // subnormals included; values from 2^1024 - 2^970 up would round to infinity.
 inline scaled_double extended_to_double(scaled_extended x) {
-    constexpr std::uint64_t overflow_threshold = 0xFFFFFFFFFFFFFC00;  // (2^1024 - 2^970) / 2^960
-    if (x.exponent > 1023 || (x.exponent == 1023 && x.significand >= overflow_threshold)) return {0, true};
-    if (x.exponent >= -1022) {
-        std::uint64_t kept = x.significand >> 11;
-        std::uint64_t dropped = x.significand & 0x7FF;
-        // Without a branch: which way a rounding goes is a coin toss for the predictor.
-        kept += static_cast<std::uint64_t>(dropped > 0x400) | (static_cast<std::uint64_t>(dropped == 0x400) & kept & 1);
-        // A carry out of the 53 bits lands in the exponent field, as it should.
-        std::uint64_t biased = static_cast<std::uint64_t>(x.exponent + 1022);
-        return {(biased << 52) + kept, false};
-    }
-    // Subnormal: count units of 2^-1074.
-    int shift = -1011 - x.exponent;  // at least 12
-    if (shift > 64) return {0, false};
-    std::uint64_t kept = shift == 64 ? 0 : x.significand >> shift;
-    std::uint64_t dropped = shift == 64 ? x.significand : x.significand & ((std::uint64_t{1} << shift) - 1);
-    std::uint64_t half = std::uint64_t{1} << (shift - 1);
-    if (dropped > half || (dropped == half && (kept & 1))) kept += 1;
-    return {kept, false};
+    double_rounding r = round_to_double(x.significand, x.exponent);
+    return {r.overflow ? 0 : r.bits, r.overflow};
 }
 
 // The Double that the Extended scaling gives, found with one product when
@@ -112,7 +76,7 @@ inline scaled_double extended_to_double(scaled_extended x) {
 inline bool scale_decimal_quick(decimal_digits digits, scaled_double& out) {
     int shift = __builtin_clzll(digits.significand);  // nonzero
     std::uint64_t m = digits.significand << shift;
-    int index = digits.exponent - decimal_power_min;
+    int index = digits.exponent - decimal_exponent_min;
     unsigned __int128 product = static_cast<unsigned __int128>(m) * decimal_power_significands[index];
     int exponent = 63 - shift + decimal_power_exponents[index];
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64), low = static_cast<std::uint64_t>(product);

@@ -51,6 +51,49 @@ inline extended exact_multiply(extended a, extended b) {
     return {p.significand, static_cast<std::uint16_t>(sign | exponent)};
 }
 
+// The one rounding of an Extended magnitude to a Double: the nearest one,
+// ties to even, subnormal or zero below the Double range, infinity from
+// 2^1024 - 2^970 up (what would round past the largest Double).
+struct double_rounding {
+    std::uint64_t bits;  // of the magnitude: a finite Double, or infinity
+    bool inexact;        // the value was not a Double
+    bool overflow;       // the value rounds past the largest Double
+    bool tiny;           // the value lies below the smallest normal Double
+};
+
+// Of significand * 2^(exponent - 63), the significand's top bit set.
+inline double_rounding round_to_double(std::uint64_t significand, long exponent) {
+    constexpr std::uint64_t infinity_bits = 0x7FF0000000000000;
+    constexpr int max_exponent = 1023, min_normal_exponent = -1022;
+    constexpr int dropped_bits = 11;  // of 64, to keep a Double's 53
+    constexpr std::uint64_t dropped_mask = (std::uint64_t{1} << dropped_bits) - 1;
+    constexpr std::uint64_t half_unit = std::uint64_t{1} << (dropped_bits - 1);
+    // (2^1024 - 2^970) / 2^960: the point from which the rounding reaches 2^1024.
+    constexpr std::uint64_t overflow_threshold = 0xFFFFFFFFFFFFFC00;
+    if (exponent > max_exponent || (exponent == max_exponent && significand >= overflow_threshold))
+        return {infinity_bits, true, true, false};
+    if (exponent >= min_normal_exponent) {
+        std::uint64_t kept = significand >> dropped_bits;
+        std::uint64_t dropped = significand & dropped_mask;
+        // Without a branch: which way a rounding goes is a coin toss for the predictor.
+        kept += static_cast<std::uint64_t>(dropped > half_unit) |
+                (static_cast<std::uint64_t>(dropped == half_unit) & kept & 1);
+        // The implicit bit adds one to the biased exponent field, and a carry
+        // out of the 53 bits lands there too, as it should.
+        auto biased = static_cast<std::uint64_t>(exponent - min_normal_exponent);
+        return {(biased << 52) + kept, dropped != 0, false, false};
+    }
+    // Subnormal: units of 2^-1074. A rounding up to 2^52 units lands exactly
+    // on the smallest normal encoding.
+    long shift = 11 + (min_normal_exponent - exponent);  // at least 12
+    if (shift > 64) return {0, true, false, true};       // below half the smallest subnormal
+    std::uint64_t kept = shift == 64 ? 0 : significand >> shift;
+    std::uint64_t dropped = shift == 64 ? significand : significand & ((std::uint64_t{1} << shift) - 1);
+    std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (dropped > half || (dropped == half && (kept & 1))) kept += 1;
+    return {kept, dropped != 0, false, true};
+}
+
 // An unsigned integer as an Extended, exactly (0 gives +0).
 extended ext_from_uint64(std::uint64_t value);
 

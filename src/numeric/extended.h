@@ -1,6 +1,7 @@
 // The 80-bit Extended value in the x87 register layout. Both arithmetic back
 // ends, the number display form and decimal input share this one type.
 #pragma once
+#include <bit>
 #include <cstdint>
 
 struct extended {
@@ -17,8 +18,29 @@ constexpr bool operator==(extended a, extended b) {
     return a.significand == b.significand && a.sign_exponent == b.sign_exponent;
 }
 
-// Exact conversion of a Double to Extended (denormals normalised, as the x87 loads them).
-extended ext_from_double_bits(std::uint64_t bits);
+// Exact conversion of a Double to Extended (denormals normalised, as the x87
+// loads them). Inline: the number display form starts from it.
+constexpr extended ext_from_double_bits(std::uint64_t bits) {
+    std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7FF) {
+        // Infinities keep their sign; a NaN is loaded quiet, with its payload
+        // in the top fraction bits, as the x87 does.
+        std::uint64_t significand = (std::uint64_t{1} << 63) | (fraction << 11);
+        if (fraction != 0) significand |= std::uint64_t{1} << 62;
+        return {significand, static_cast<std::uint16_t>(sign | 0x7FFF)};
+    }
+    if (exponent == 0) {
+        if (fraction == 0) return {0, sign};
+        // A denormal Double (fraction * 2^-1074) is a normal Extended: shift
+        // its leading one up to the integer bit.
+        int shift = std::countl_zero(fraction);
+        return {fraction << shift, static_cast<std::uint16_t>(sign | (extended_bias + 63 - 1074 - shift))};
+    }
+    return {(std::uint64_t{1} << 63) | (fraction << 11),
+            static_cast<std::uint16_t>(sign | (exponent - 1023 + extended_bias))};
+}
 
 // Value classes as the library functions see them: denormals count as zero,
 // every unsupported encoding as not-a-number.

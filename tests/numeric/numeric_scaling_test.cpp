@@ -112,9 +112,9 @@ TEST(DecimalScaling, FactorTablesAreTheNearestExtendedPowersOfTen) {
 TEST(DecimalScaling, CutPowersOfTenBracketTheExactPowers) {
     mpz_t power, low, high, s;
     mpz_inits(power, low, high, s, nullptr);
-    for (int e = decimal_power_min; e <= decimal_power_max; ++e) {
+    for (int e = decimal_exponent_min; e <= decimal_exponent_max; ++e) {
         SCOPED_TRACE("10^" + std::to_string(e));
-        int index = e - decimal_power_min;
+        int index = e - decimal_exponent_min;
         std::uint64_t significand = decimal_power_significands[index];
         int exponent = decimal_power_exponents[index];
         ASSERT_NE(significand >> 63, 0u);
