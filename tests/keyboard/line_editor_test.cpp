@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "keyboard/pc_keys.h"
 
 namespace {
 
 key_event ch(unsigned char c) { return {key_kind::character, c}; }
 key_event ext(unsigned char scan) { return {key_kind::extended, scan}; }
 
-const key_event enter = ch(13), backspace = ch(8), tab = ch(9), esc = ch(27);
-const key_event left = ext(0x4B), right = ext(0x4D), home = ext(0x47), end = ext(0x4F), ins = ext(0x52),
-                del = ext(0x53), ctrl_left = ext(0x73), ctrl_right = ext(0x74), ctrl_end = ext(0x75);
+const key_event enter = ch(pc_char::enter), backspace = ch(pc_char::backspace), tab = ch(pc_char::tab),
+                esc = ch(pc_char::escape);
+const key_event left = ext(pc_scan::left), right = ext(pc_scan::right), home = ext(pc_scan::home),
+                end = ext(pc_scan::end), ins = ext(pc_scan::ins), del = ext(pc_scan::del),
+                ctrl_left = ext(pc_scan::ctrl_left), ctrl_right = ext(pc_scan::ctrl_right),
+                ctrl_end = ext(pc_scan::ctrl_end);
 
 std::vector<key_event> chars(const std::string& s) {
     std::vector<key_event> keys;
@@ -107,33 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"backspace_at_0_deletes_first", line("abc", 0), {backspace}, "bc", 0, 0},
         key_case{"backspace_on_empty_line_is_silent", {}, {backspace, backspace}, "", 0, 0},
         key_case{"backspace_in_middle", line("abc", 2), {backspace}, "ac", 1, 0},
-        key_case{"ctrl_h_is_backspace", line("abc", 3), {ch(8)}, "ab", 2, 0},
+        key_case{"ctrl_h_is_backspace", line("abc", 3), {ch(pc_char::backspace)}, "ab", 2, 0},
         key_case{"del_under_cursor", line("abc", 1), {del}, "ac", 1, 0},
         key_case{"del_at_end_does_nothing", line("abc", 3), {del}, "abc", 3, 0},
         key_case{"right_at_end_types_blank", line("12", 2), {right}, "12 ", 3, 0},
-        key_case{"ctrl_backslash_is_right", line("12", 2), {ch(28)}, "12 ", 3, 0},
+        key_case{"ctrl_backslash_is_right", line("12", 2), {ch(pc_char::ctrl_backslash)}, "12 ", 3, 0},
         key_case{"right_at_end_of_full_line_rings", line(full, 255), {right}, full, 255, 1},
         key_case{"right_inside", line("abc", 0), {right, right}, "abc", 2, 0},
         key_case{"left_at_0_stays", line("abc", 0), {left}, "abc", 0, 0},
-        key_case{"ctrl_close_bracket_is_left", line("abc", 3), {ch(29)}, "abc", 2, 0},
+        key_case{"ctrl_close_bracket_is_left", line("abc", 3), {ch(pc_char::ctrl_bracket)}, "abc", 2, 0},
         key_case{"home_and_end", line("abc", 1), {end}, "abc", 3, 0},
-        key_case{"ctrl_k_home", line("abc", 2), {ch(11)}, "abc", 0, 0},
-        key_case{"ctrl_n_end", line("abc", 0), {ch(14)}, "abc", 3, 0},
+        key_case{"ctrl_k_home", line("abc", 2), {ch(pc_char::ctrl_k)}, "abc", 0, 0},
+        key_case{"ctrl_n_end", line("abc", 0), {ch(pc_char::ctrl_n)}, "abc", 3, 0},
         key_case{"tab_at_3_puts_5", line("abc", 3), {tab}, "abc     ", 8, 0},
         key_case{"tab_at_8_puts_8", line("abcdefgh", 8), {tab}, "abcdefgh        ", 16, 0},
         key_case{"tab_overwrites", line("abcdefghij", 1), {tab}, "a       ij", 8, 0},
         key_case{"tab_that_passes_255_rings", line(std::string(250, 'x'), 250), {tab}, std::string(250, 'x'), 250, 1},
         key_case{"tab_to_exactly_255_not_possible", line(std::string(248, 'x'), 248), {tab}, std::string(248, 'x'), 248, 1},
         key_case{"ctrl_e_deletes_to_end", line("abcdef", 2), {ctrl_end}, "ab", 2, 0},
-        key_case{"ctrl_e_char", line("abcdef", 4), {ch(5)}, "abcd", 4, 0},
+        key_case{"ctrl_e_char", line("abcdef", 4), {ch(pc_char::ctrl_e)}, "abcd", 4, 0},
         key_case{"esc_erases", line("abcdef", 2), {esc}, "", 0, 0},
-        key_case{"ctrl_u_erases", line("abcdef", 2), {ch(21)}, "", 0, 0},
+        key_case{"ctrl_u_erases", line("abcdef", 2), {ch(pc_char::ctrl_u)}, "", 0, 0},
         key_case{"home_clears_insert", {}, chars("123") + home + chars("9"), "923", 1, 0},
         key_case{"ins_after_home_inserts", {}, chars("123") + home + ins + chars("9"), "9123", 1, 0},
-        key_case{"ctrl_r_is_ins", {}, chars("123") + home + ch(18) + chars("9"), "9123", 1, 0},
+        key_case{"ctrl_r_is_ins", {}, chars("123") + home + ch(pc_char::ctrl_r) + chars("9"), "9123", 1, 0},
         key_case{"ctrl_a_is_a_character", {}, {ch(1)}, "\x01", 1, 0},
         key_case{"typed_254_and_255", {}, {ch(254), ch(255)}, "\xfe\xff", 2, 0},
-        key_case{"ctrl_j_does_nothing", line("ab", 1), {ch(10)}, "ab", 1, 0}),
+        key_case{"ctrl_j_does_nothing", line("ab", 1), {ch(pc_char::line_feed)}, "ab", 1, 0}),
     [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.name); });
 
 TEST(WordMoves, StopOnWordStarts) {
@@ -152,12 +156,12 @@ TEST(WordMoves, CountOnlyLettersAndDigitsAsWordCharacters) {
     entry_state s = line("x.y_z 9", 0);
     std::vector<std::size_t> seen;
     for (int i = 0; i < 4; ++i) {
-        apply_key(s, ch(6));
+        apply_key(s, ch(pc_char::ctrl_f));
         seen.push_back(s.cursor);
     }
     EXPECT_EQ(seen, (std::vector<std::size_t>{2, 4, 6, 7}));
     for (std::size_t expected : {6u, 4u, 2u, 0u}) {
-        apply_key(s, ch(2));
+        apply_key(s, ch(pc_char::ctrl_b));
         EXPECT_EQ(s.cursor, expected);
     }
 }
@@ -168,8 +172,8 @@ TEST(InsertMode, IsClearedByTheMovesEraseAndEnterOnly) {
         bool stays;
     } cases[] = {
         {left, false}, {right, false}, {home, false}, {end, false}, {ctrl_left, false}, {ctrl_right, false},
-        {ctrl_end, false}, {esc, false}, {ch(21), false}, {ch(10), false}, {enter, false},
-        {backspace, true}, {del, true}, {tab, true}, {ch('z'), true}, {ext(0x48), true}, {ext(0x3B), true},
+        {ctrl_end, false}, {esc, false}, {ch(pc_char::ctrl_u), false}, {ch(pc_char::line_feed), false}, {enter, false},
+        {backspace, true}, {del, true}, {tab, true}, {ch('z'), true}, {ext(pc_scan::up), true}, {ext(pc_scan::f1), true},
     };
     for (auto c : cases) {
         entry_state s = line("abcd", 2, true);
@@ -180,12 +184,16 @@ TEST(InsertMode, IsClearedByTheMovesEraseAndEnterOnly) {
 }
 
 TEST(BellKeys, RingAndChangeNothing) {
-    std::vector<key_event> keys = {ch(7), ch(12), ch(30), ch(31)};
-    for (unsigned s : {0x48u, 0x50u, 0x77u, 0x76u, 0x49u, 0x51u, 0x0Fu, 0x03u}) keys.push_back(ext(s));
-    for (unsigned s = 0x54; s <= 0x72; ++s) keys.push_back(ext(s));
-    for (unsigned s = 0x78; s <= 0x84; ++s) keys.push_back(ext(s));
-    for (unsigned s = 0x87; s <= 0x8C; ++s) keys.push_back(ext(s));
-    for (unsigned s : {0x10u, 0x19u, 0x1Eu, 0x26u, 0x2Cu, 0x32u}) keys.push_back(ext(s));  // Alt with letters
+    std::vector<key_event> keys = {ch(pc_char::bell), ch(pc_char::ctrl_l), ch(pc_char::ctrl_caret),
+                                   ch(pc_char::ctrl_underscore)};
+    using namespace pc_scan;
+    for (std::uint8_t scan : {up, down, ctrl_home, ctrl_page_down, page_up, page_down, back_tab, ctrl_2})
+        keys.push_back(ext(scan));
+    // The runs of Shift, Ctrl and Alt with the function keys and Alt with the digits.
+    for (unsigned scan = shift_f1; scan <= ctrl_print_screen; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
+    for (unsigned scan = alt_1; scan <= ctrl_page_up; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
+    for (unsigned scan = shift_f11; scan <= alt_f12; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
+    for (std::uint8_t scan : {0x10, 0x19, 0x1E, 0x26, 0x2C, 0x32}) keys.push_back(ext(scan));  // Alt with letters
     for (key_event k : keys) {
         entry_state s = line("ab", 1, true);
         edit_outcome o = apply_key(s, k);
@@ -198,9 +206,9 @@ TEST(BellKeys, RingAndChangeNothing) {
 }
 
 TEST(FunctionKeys, DoNothingAtAll) {
-    for (unsigned scan : {0x3Bu, 0x3Cu, 0x40u, 0x44u, 0x85u, 0x86u}) {
+    for (std::uint8_t scan : {pc_scan::f1, std::uint8_t{0x3C}, std::uint8_t{0x40}, pc_scan::f10, pc_scan::f11, pc_scan::f12}) {
         entry_state s = line("ab", 1, true);
-        edit_outcome o = apply_key(s, ext(static_cast<unsigned char>(scan)));
+        edit_outcome o = apply_key(s, ext(scan));
         EXPECT_EQ(o.bells, 0);
         EXPECT_EQ(s.text, "ab");
         EXPECT_EQ(s.cursor, 1u);
@@ -217,7 +225,7 @@ TEST(Ending, EnterInMidLineReturnsTheWholeLineWithCursorAtItsEnd) {
 }
 
 TEST(Ending, CtrlCAndBreakKeyBreakWithTheCursorAtTheEnd) {
-    for (key_event k : {ch(3), key_event{key_kind::break_key, 0}}) {
+    for (key_event k : {ch(pc_char::ctrl_c), key_event{key_kind::break_key, 0}}) {
         typed t = type_alone(chars("abc") + home + k);
         EXPECT_EQ(t.end, entry_end::broken);
         EXPECT_EQ(t.state.cursor, 3u);
@@ -225,7 +233,7 @@ TEST(Ending, CtrlCAndBreakKeyBreakWithTheCursorAtTheEnd) {
 }
 
 TEST(LabelRow, CtrlTTogglesItWithoutTouchingTheEntry) {
-    typed t = type_alone(chars("ab") + ch(20) + ch(20) + ch(20));
+    typed t = type_alone(chars("ab") + ch(pc_char::ctrl_t) + ch(pc_char::ctrl_t) + ch(pc_char::ctrl_t));
     EXPECT_EQ(t.label_toggles, 3);
     EXPECT_EQ(t.state.text, "ab");
     EXPECT_EQ(t.bells, 0);

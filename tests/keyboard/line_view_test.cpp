@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "keyboard/pc_keys.h"
 
 namespace {
 
@@ -112,16 +113,16 @@ TEST(LineView, ShowsTypingAndEditsInPlace) {
     for (char c : std::string("hello world")) t.key(ch(c));
     t.expect_shows_entry();
     EXPECT_EQ(t.screen.at(5, 10), 'h');
-    t.key(ext(0x47));  // Home
-    t.key(ext(0x52));  // Ins
+    t.key(ext(pc_scan::home));
+    t.key(ext(pc_scan::ins));
     t.key(ch('>'));
     t.expect_shows_entry();
-    t.key(ext(0x4F));
-    t.key(ch(8));
-    t.key(ch(8));
+    t.key(ext(pc_scan::end));
+    t.key(ch(pc_char::backspace));
+    t.key(ch(pc_char::backspace));
     t.expect_shows_entry();
     EXPECT_EQ(t.screen.at(5, 10 + 10), ' ') << "old tail blanked";
-    t.key(ch(27));
+    t.key(ch(pc_char::escape));
     t.expect_shows_entry();
     EXPECT_EQ(t.screen.row, 5);
     EXPECT_EQ(t.screen.column, 10);
@@ -132,7 +133,7 @@ TEST(LineView, MovesBackAcrossRowStartsAndWrapsOntoTheNextRows) {
     for (int i = 0; i < 30; ++i) t.key(ch(static_cast<unsigned char>('a' + i % 26)));
     t.expect_shows_entry();
     // Back over the start of row 4 (index 6 is column 1 of row 4).
-    for (int i = 0; i < 25; ++i) t.key(ext(0x4B));
+    for (int i = 0; i < 25; ++i) t.key(ext(pc_scan::left));
     EXPECT_EQ(t.state.cursor, 5u);
     t.expect_shows_entry();
     EXPECT_EQ(t.screen.row, 3);
@@ -169,8 +170,8 @@ TEST(LineView, PastedLineCostsOneTailRewritePerBatch) {
 
 TEST(LineView, RandomEditsKeepTheScreenInStep) {
     std::mt19937 rng(7);
-    const key_event keys[] = {ext(0x4B), ext(0x4D), ext(0x47), ext(0x4F), ext(0x73), ext(0x74), ext(0x75),
-                              ext(0x53), ext(0x52), ch(8),     ch(9),     ch(27),    ch(' '),   ch('w')};
+    const key_event keys[] = {ext(pc_scan::left), ext(pc_scan::right), ext(pc_scan::home), ext(pc_scan::end), ext(pc_scan::ctrl_left), ext(pc_scan::ctrl_right), ext(pc_scan::ctrl_end),
+                              ext(pc_scan::del), ext(pc_scan::ins), ch(pc_char::backspace),     ch(pc_char::tab),     ch(pc_char::escape),    ch(' '),   ch('w')};
     for (int round = 0; round < 40; ++round) {
         int w = 5 + static_cast<int>(rng() % 40), h = 3 + static_cast<int>(rng() % 10);
         int r = 1 + static_cast<int>(rng() % (h - 1)), c = 1 + static_cast<int>(rng() % (w + 1));
