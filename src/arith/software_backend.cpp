@@ -72,7 +72,7 @@ void to_mpfr(mpfr_ptr m, extended x) {
 }
 
 extended from_mpfr(mpfr_srcptr m) {
-    std::uint16_t sign = mpfr_signbit(m) ? 0x8000 : 0;
+    const auto sign = static_cast<std::uint16_t>(mpfr_signbit(m) ? 0x8000 : 0);
     if (mpfr_nan_p(m)) return ext_indefinite;
     if (mpfr_inf_p(m)) return ext_with_sign(ext_plus_infinity, sign != 0);
     if (mpfr_zero_p(m)) return {0, sign};

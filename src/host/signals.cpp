@@ -13,8 +13,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-// The terminal layer's own async-signal-safe restore, when it is linked in.
-void terminal_restore_now() __attribute__((weak));
+#include "host/terminal.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void on_terminate(int signal_number) {
 
 void on_crash(int signal_number) {
     if (auto hook = restore_hook.load()) hook();
-    else if (terminal_restore_now) terminal_restore_now();
+    else terminal_restore_now();
     // SA_RESETHAND has put the default action back: die of the same signal.
     ::raise(signal_number);
 }
@@ -138,7 +137,7 @@ void install_signal_handlers() {
             // handler can die of the same signal, on its own stack.
             action.sa_handler = on_crash;
             sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+            action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
         }
         ::sigaction(s, &action, &saved[i]);
     }

@@ -22,8 +22,8 @@ bool break_signal_waiting();
 // or 0. It stays set: once it came, the run ends.
 int terminating_signal();
 
-// The crash path puts the terminal back through this hook, which must be
-// async-signal-safe. The terminal layer registers itself here.
+// The crash path puts the terminal back with terminal_restore_now; a hook
+// set here (async-signal-safe) does it instead, for a test to see it happen.
 using crash_restore_hook = void (*)();
 void set_crash_restore_hook(crash_restore_hook hook);
 

@@ -21,7 +21,7 @@ constexpr bool operator==(extended a, extended b) {
 // Exact conversion of a Double to Extended (denormals normalised, as the x87
 // loads them). Inline: the number display form starts from it.
 constexpr extended ext_from_double_bits(std::uint64_t bits) {
-    std::uint16_t sign = (bits >> 63) ? 0x8000 : 0;
+    const auto sign = static_cast<std::uint16_t>((bits >> 63) ? 0x8000 : 0);
     int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (exponent == 0x7FF) {

@@ -105,14 +105,15 @@ constexpr std::array<exact_power, 2 * exact_power_max + 1> make_exact_powers() {
     std::array<exact_power, 2 * exact_power_max + 1> table{};
     std::uint64_t five = 1;
     double ten = 1.0, half = 1.0;
-    for (int k = 0; k <= exact_power_max; ++k) {
+    constexpr auto middle = static_cast<std::size_t>(exact_power_max);  // the row of 10^0
+    for (std::size_t k = 0; k <= middle; ++k) {
         std::uint64_t inverse = five;  // Newton's iteration for the inverse of an odd number modulo 2^64
         for (int i = 0; i < 6; ++i) inverse *= 2 - five * inverse;
         // n is a multiple of 5^k exactly when n * inverse <= (2^64 - 1) / 5^k.
         std::uint64_t multiple_limit = ~std::uint64_t{0} / five;
-        table[exact_power_max - k] = {inverse, multiple_limit < exact_integer_max ? multiple_limit : exact_integer_max,
+        table[middle - k] = {inverse, multiple_limit < exact_integer_max ? multiple_limit : exact_integer_max,
                                       half};
-        if (k > 0) table[exact_power_max + k] = {1, exact_integer_max / five, ten};
+        if (k > 0) table[middle + k] = {1, exact_integer_max / five, ten};
         five *= 5;
         ten *= 10.0;  // exact: 10^k has at most 52 significant bits here
         half *= 0.5;
@@ -122,8 +123,9 @@ constexpr std::array<exact_power, 2 * exact_power_max + 1> make_exact_powers() {
 inline constexpr auto exact_powers = make_exact_powers();
 constexpr bool exact_powers_hold() {
     std::uint64_t five = 1;
-    for (int k = 0; k <= exact_power_max; ++k, five *= 5)
-        if (five * exact_powers[exact_power_max - k].multiplier != 1) return false;
+    constexpr auto middle = static_cast<std::size_t>(exact_power_max);
+    for (std::size_t k = 0; k <= middle; ++k, five *= 5)
+        if (five * exact_powers[middle - k].multiplier != 1) return false;
     return true;
 }
 static_assert(exact_powers_hold());

@@ -45,7 +45,7 @@ inline extended ext(std::uint16_t sign_exponent, std::uint64_t significand) { re
 // same sign (normal or denormal), by their position on the number line.
 inline unsigned __int128 ulp_distance(extended a, extended b) {
     auto position = [](extended x) {
-        unsigned e = ext_biased_exponent(x);
+        auto e = static_cast<unsigned>(ext_biased_exponent(x));
         unsigned __int128 p = e == 0 ? x.significand
                                      : (static_cast<unsigned __int128>(e) << 63) + (x.significand & ~(std::uint64_t{1} << 63));
         return p;

@@ -45,7 +45,7 @@ struct operand_source {
         if (e < 1 || e > 0x7FFE) return any();
         std::uint64_t sig = random() | (1ull << 63);
         if (random() % 4 == 0) sig = a.significand ^ (random() >> (random() % 64));  // share leading bits
-        return ext(static_cast<std::uint16_t>((random() & 0x8000) | e), sig | (1ull << 63));
+        return ext(static_cast<std::uint16_t>((random() & 0x8000) | static_cast<unsigned>(e)), sig | (1ull << 63));
     }
 };
 
@@ -70,7 +70,8 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
     for (int i = 0; i < samples; ++i) {
         extended a = source.any();
         extended b = i % 2 ? source.near(a) : source.any();
-        for (auto [name, fn] : ops) {
+        for (const auto& [name, op] : ops) {
+            binary fn = op;  // clang 14 cannot capture a structured binding
             auto s = on<extended>(software_backend, [&] { return fn(a, b); });
             auto h = on<extended>(x87_backend, [&] { return fn(a, b); });
             if (s.first != h.first || (s.first == run_time_error::none && !(s.second == h.second))) {

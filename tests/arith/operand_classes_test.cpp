@@ -248,6 +248,6 @@ TEST_P(SpecialOperands, SettingsAreBackAfterALibraryFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBackEnds, SpecialOperands, testing::ValuesIn(all_backends()),
-                         [](const testing::TestParamInfo<const backend*>& info) { return backend_name(info.param); });
+                         [](const testing::TestParamInfo<const backend*>& param) { return backend_name(param.param); });
 
 }  // namespace

@@ -27,29 +27,35 @@ struct cell_terminal {
     bool cursor_visible = true;
     int cursor_style = 0;
 
+    // Rows and columns count from 1; the cells from 0.
+    static std::size_t at(int one_based) { return static_cast<std::size_t>(one_based - 1); }
+    static std::size_t count(int n) { return static_cast<std::size_t>(n); }
+
     cell_terminal(int w, int r)
-        : width(w), rows(r), cells(r, std::vector<std::string>(w, " ")),
-          colours(r, std::vector<std::string>(w, "")), bottom(r) {}
+        : width(w), rows(r), cells(count(r), std::vector<std::string>(count(w), " ")),
+          colours(count(r), std::vector<std::string>(count(w), "")), bottom(r) {}
+
+    const std::string& cell(int r, int c) const { return cells[at(r)][at(c)]; }
 
     void label_rows() {
         for (int r = 1; r <= rows; ++r) {
             std::string label = "r";
             label += std::to_string(r);
-            for (std::size_t i = 0; i < label.size(); ++i) cells[r - 1][i] = label.substr(i, 1);
+            for (std::size_t i = 0; i < label.size(); ++i) cells[at(r)][i] = label.substr(i, 1);
         }
     }
     std::string line(int r) const {
         std::string s;
-        for (auto& c : cells[r - 1]) s += c;
+        for (auto& c : cells[at(r)]) s += c;
         return s.substr(0, s.find_last_not_of(' ') + 1);
     }
     void scroll_up() {
         for (int r = top; r < bottom; ++r) {
-            cells[r - 1] = cells[r];
-            colours[r - 1] = colours[r];
+            cells[at(r)] = cells[count(r)];
+            colours[at(r)] = colours[count(r)];
         }
-        cells[bottom - 1].assign(width, " ");
-        colours[bottom - 1].assign(width, sgr);
+        cells[at(bottom)].assign(count(width), " ");
+        colours[at(bottom)].assign(count(width), sgr);
     }
     void line_feed() {
         if (row == bottom)
@@ -62,8 +68,8 @@ struct cell_terminal {
             column = 1;
             line_feed();
         }
-        cells[row - 1][column - 1] = glyph;
-        colours[row - 1][column - 1] = sgr;
+        cells[at(row)][at(column)] = glyph;
+        colours[at(row)][at(column)] = sgr;
         ++column;
     }
     static std::vector<int> numbers(const std::string& params) {
@@ -134,8 +140,8 @@ struct cell_terminal {
         case 'm': sgr = params == "0" ? "" : params; break;
         case 'K':
             ASSERT_EQ(params, "2");
-            cells[row - 1].assign(width, " ");
-            colours[row - 1].assign(width, sgr);
+            cells[at(row)].assign(count(width), " ");
+            colours[at(row)].assign(count(width), sgr);
             break;
         case 'h':
         case 'l':
@@ -295,7 +301,7 @@ TEST_F(ScreenModel, CursorMovesLandWhereAskedFromAnyWhere) {
         play();
         expect_cursor(mv.to_row, mv.to_column);
         text("#");
-        EXPECT_EQ(term.cells[mv.to_row - 1][mv.to_column - 1], "#");
+        EXPECT_EQ(term.cell(mv.to_row, mv.to_column), "#");
     }
 }
 
@@ -426,7 +432,7 @@ TEST(Cp437Glyphs, EveryCodeIsOneVisibleGlyph) {
         SCOPED_TRACE(code);
         std::string g = cp437_glyph_utf8[code];
         ASSERT_FALSE(g.empty());
-        for (unsigned char b : g) EXPECT_FALSE(b < 0x20 || b == 0x7f);
+        for (char c : g) EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f);
         if (code >= 32 && code < 127) {
             EXPECT_EQ(g, std::string(1, static_cast<char>(code)));
         }

@@ -37,7 +37,8 @@ TEST(MessageCatalogue, RowsTheRunShows) {
 }
 
 TEST(MessageCatalogue, KeysWithoutARowGiveNothing) {
-    for (std::uint16_t key : {0x0000, 0x1000, 0x1001, 0x1008, 0x100C, 0x10FE, 0x8002, 0x9001, 0x9A01, 0xFFFF}) {
+    for (std::uint16_t key : std::initializer_list<std::uint16_t>{0x0000, 0x1000, 0x1001, 0x1008, 0x100C, 0x10FE, 0x8002,
+                                                                   0x9001, 0x9A01, 0xFFFF}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(message_text(key).has_value());
     }

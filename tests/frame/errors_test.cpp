@@ -79,7 +79,7 @@ protected:
     std::string written() {
         std::string out;
         char buffer[256];
-        for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+        for (ssize_t n; (n = ::read(pipe_[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
         return out;
     }
     int pipe_[2] = {-1, -1};

@@ -22,7 +22,7 @@ const key_event left = ext(pc_scan::left), right = ext(pc_scan::right), home = e
 
 std::vector<key_event> chars(const std::string& s) {
     std::vector<key_event> keys;
-    for (unsigned char c : s) keys.push_back(ch(c));
+    for (char c : s) keys.push_back(ch(static_cast<unsigned char>(c)));
     return keys;
 }
 
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"ctrl_a_is_a_character", {}, {ch(1)}, "\x01", 1, 0},
         key_case{"typed_254_and_255", {}, {ch(254), ch(255)}, "\xfe\xff", 2, 0},
         key_case{"ctrl_j_does_nothing", line("ab", 1), {ch(pc_char::line_feed)}, "ab", 1, 0}),
-    [](const ::testing::TestParamInfo<key_case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<key_case>& param) { return std::string(param.param.name); });
 
 TEST(WordMoves, StopOnWordStarts) {
     entry_state s = line("abc def", 7);
@@ -193,7 +193,8 @@ TEST(BellKeys, RingAndChangeNothing) {
     for (unsigned scan = shift_f1; scan <= ctrl_print_screen; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
     for (unsigned scan = alt_1; scan <= ctrl_page_up; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
     for (unsigned scan = shift_f11; scan <= alt_f12; ++scan) keys.push_back(ext(static_cast<std::uint8_t>(scan)));
-    for (std::uint8_t scan : {0x10, 0x19, 0x1E, 0x26, 0x2C, 0x32}) keys.push_back(ext(scan));  // Alt with letters
+    for (std::uint8_t scan : std::initializer_list<std::uint8_t>{0x10, 0x19, 0x1E, 0x26, 0x2C, 0x32})  // Alt with letters
+        keys.push_back(ext(scan));
     for (key_event k : keys) {
         entry_state s = line("ab", 1, true);
         edit_outcome o = apply_key(s, k);
@@ -290,16 +291,16 @@ TEST(RedirectedBytes, FollowTheByteRules) {
     for (const auto& c : cases) {
         entry_state s;
         int bells = 0;
-        entry_end end = entry_end::none;
-        for (unsigned char b : c.bytes) {
-            edit_outcome o = apply_input_byte(s, b);
+        entry_end ending = entry_end::none;
+        for (char b : c.bytes) {
+            edit_outcome o = apply_input_byte(s, static_cast<std::uint8_t>(b));
             bells += o.bells;
-            if ((end = o.end) != entry_end::none) break;
+            if ((ending = o.end) != entry_end::none) break;
         }
-        if (end == entry_end::none) flush_batch(s);
+        if (ending == entry_end::none) flush_batch(s);
         EXPECT_EQ(s.text, c.text) << c.bytes;
         EXPECT_EQ(bells, c.bells) << c.bytes;
-        EXPECT_EQ(end, c.end) << c.bytes;
+        EXPECT_EQ(ending, c.end) << c.bytes;
     }
 }
 

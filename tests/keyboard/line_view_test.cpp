@@ -20,7 +20,10 @@ struct model_screen {
     int scrolls = 0;
     int glyphs = 0, moves = 0;
 
-    model_screen(int w, int h, int r, int c) : width(w), height(h), rows(h, std::string(w, '.')), row(r), column(c) {}
+    model_screen(int w, int h, int r, int c)
+        : width(w), height(h), rows(count(h), std::string(count(w), '.')), row(r), column(c) {}
+
+    static std::size_t count(int n) { return static_cast<std::size_t>(n); }
 
     void run(const std::vector<screen_step>& steps) {
         for (const screen_step& s : steps) {
@@ -43,18 +46,18 @@ struct model_screen {
             column = 1;
             if (row == height - 1) {
                 rows.erase(rows.begin());
-                rows.insert(rows.begin() + (height - 2), std::string(width, ' '));
+                rows.insert(rows.begin() + (height - 2), std::string(count(width), ' '));
                 ++scrolls;
             } else {
                 ++row;
             }
         }
-        rows[row - 1][column - 1] = static_cast<char>(g);
+        rows[count(row - 1)][count(column - 1)] = static_cast<char>(g);
         ++column;
         ++glyphs;
     }
 
-    char at(int r, int c) const { return rows[r - 1][c - 1]; }
+    char at(int r, int c) const { return rows[count(r - 1)][count(c - 1)]; }
 };
 
 struct rig {
@@ -110,7 +113,7 @@ key_event ext(unsigned char scan) { return {key_kind::extended, scan}; }
 
 TEST(LineView, ShowsTypingAndEditsInPlace) {
     rig t(80, 25, 5, 10);
-    for (char c : std::string("hello world")) t.key(ch(c));
+    for (char c : std::string("hello world")) t.key(ch(static_cast<unsigned char>(c)));
     t.expect_shows_entry();
     EXPECT_EQ(t.screen.at(5, 10), 'h');
     t.key(ext(pc_scan::home));
@@ -161,7 +164,7 @@ TEST(LineView, FinishLeavesThePendingWrapAfterAFullRow) {
 TEST(LineView, PastedLineCostsOneTailRewritePerBatch) {
     rig t(80, 25, 1, 10);
     std::string pasted(255, 'p');
-    for (std::size_t i = 0; i < pasted.size(); ++i) t.key(ch(pasted[i]), i + 1 < pasted.size());
+    for (std::size_t i = 0; i < pasted.size(); ++i) t.key(ch(static_cast<unsigned char>(pasted[i])), i + 1 < pasted.size());
     t.expect_shows_entry();
     EXPECT_EQ(t.state.text, pasted);
     EXPECT_EQ(t.screen.glyphs, 255) << "each character drawn once";
@@ -170,14 +173,18 @@ TEST(LineView, PastedLineCostsOneTailRewritePerBatch) {
 
 TEST(LineView, RandomEditsKeepTheScreenInStep) {
     std::mt19937 rng(7);
-    const key_event keys[] = {ext(pc_scan::left), ext(pc_scan::right), ext(pc_scan::home), ext(pc_scan::end), ext(pc_scan::ctrl_left), ext(pc_scan::ctrl_right), ext(pc_scan::ctrl_end),
-                              ext(pc_scan::del), ext(pc_scan::ins), ch(pc_char::backspace),     ch(pc_char::tab),     ch(pc_char::escape),    ch(' '),   ch('w')};
+    const key_event keys[] = {ext(pc_scan::left),     ext(pc_scan::right),     ext(pc_scan::home),
+                              ext(pc_scan::end),      ext(pc_scan::ctrl_left), ext(pc_scan::ctrl_right),
+                              ext(pc_scan::ctrl_end), ext(pc_scan::del),       ext(pc_scan::ins),
+                              ch(pc_char::backspace), ch(pc_char::tab),        ch(pc_char::escape),
+                              ch(' '),                ch('w')};
     for (int round = 0; round < 40; ++round) {
         int w = 5 + static_cast<int>(rng() % 40), h = 3 + static_cast<int>(rng() % 10);
-        int r = 1 + static_cast<int>(rng() % (h - 1)), c = 1 + static_cast<int>(rng() % (w + 1));
+        int r = 1 + static_cast<int>(rng() % static_cast<unsigned>(h - 1));
+        int c = 1 + static_cast<int>(rng() % static_cast<unsigned>(w + 1));
         rig t(w, h, r, c);
         for (int n = 0; n < 300; ++n) {
-            unsigned pick = rng() % 24;
+            auto pick = static_cast<unsigned>(rng() % 24);
             key_event k = pick < 14 ? keys[pick] : ch(static_cast<unsigned char>('a' + pick));
             t.key(k, rng() % 3 == 0);
             if (t.state.batch.empty()) {

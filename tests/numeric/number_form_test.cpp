@@ -163,11 +163,16 @@ public:
     }
 
 private:
+    // num_ * 2^power / den_, by shifting one of them.
+    void shift_by_power(int power) {
+        if (power >= 0) mpz_mul_2exp(num_, num_, static_cast<mp_bitcnt_t>(power));
+        else mpz_mul_2exp(den_, den_, static_cast<mp_bitcnt_t>(-power));
+    }
     // num_/den_ = significand * 2^power * 10^scale
     void scaled(std::uint64_t significand, int power, int scale) {
         mpz_set_ui(num_, significand);
         mpz_set_ui(den_, 1);
-        if (power >= 0) mpz_mul_2exp(num_, num_, power); else mpz_mul_2exp(den_, den_, -power);
+        shift_by_power(power);
         mpz_ui_pow_ui(t_, 10, static_cast<unsigned long>(scale >= 0 ? scale : -scale));
         if (scale >= 0) mpz_mul(num_, num_, t_); else mpz_mul(den_, den_, t_);
         mpz_fdiv_qr(q_, r_, num_, den_);
@@ -176,7 +181,7 @@ private:
     int compare_with_power(std::uint64_t significand, int power, int p) {
         mpz_set_ui(num_, significand);
         mpz_set_ui(den_, 1);
-        if (power >= 0) mpz_mul_2exp(num_, num_, power); else mpz_mul_2exp(den_, den_, -power);
+        shift_by_power(power);
         mpz_ui_pow_ui(t_, 10, static_cast<unsigned long>(p >= 0 ? p : -p));
         if (p >= 0) mpz_mul(den_, den_, t_); else mpz_mul(num_, num_, t_);
         return mpz_cmp(num_, den_);
