@@ -70,7 +70,8 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
     for (int i = 0; i < samples; ++i) {
         extended a = source.any();
         extended b = i % 2 ? source.near(a) : source.any();
-        for (auto [name, fn] : ops) {
+        for (const auto& [name, op] : ops) {
+            binary fn = op;  // clang before 16 cannot capture a structured binding in a lambda
             auto s = on<extended>(software_backend, [&] { return fn(a, b); });
             auto h = on<extended>(x87_backend, [&] { return fn(a, b); });
             if (s.first != h.first || (s.first == 0 && !(s.second == h.second))) {
