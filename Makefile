@@ -1,8 +1,10 @@
 # make            - install what building needs, build the program (build/meridolt)
 # make run        - the same, then start the program
 # make test       - install what the tests need, build and run every test (also the
-#                   clang, sanitizer, no-x87 and fuzz-smoke configurations)
+#                   clang, sanitizer, no-x87 and fuzz-smoke configurations, and the package)
 # make bench      - install what the benchmarks need, build and run them
+# make deb        - build meridolt_<version>_<arch>.deb; a cross build with
+#                   DEB_TOOLCHAIN=<CMake toolchain file>
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
 # make uninstall  - remove what the last install put in place
 # WERROR=ON makes every warning an error, in every configuration (for CI).
@@ -11,10 +13,12 @@ CMAKE_FLAGS ?=
 WERROR ?= OFF
 CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR)
 PREFIX ?= /usr/local
+DEB_TOOLCHAIN ?=
+DEB_BUILD ?= build-deb$(if $(DEB_TOOLCHAIN),-$(basename $(notdir $(DEB_TOOLCHAIN))))
 
 .DEFAULT_GOAL := build
-.PHONY: deps-build deps-test deps-bench build run install uninstall \
-        test test-main test-clang test-sanitize test-nox87 test-fuzz bench clean
+.PHONY: deps-build deps-test deps-bench build run install uninstall deb \
+        test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb bench clean
 
 deps-build:
 	@./scripts/install-deps build
@@ -36,7 +40,18 @@ install: build
 uninstall:
 	cmake --build build --target uninstall
 
-test: test-main test-clang test-sanitize test-nox87 test-fuzz
+# The package is built in a directory of its own, without tests, so that
+# packing builds nothing else; it is copied to the top of the tree.
+deb: deps-build
+	$(CONFIGURE) -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  $(if $(DEB_TOOLCHAIN),--toolchain $(abspath $(DEB_TOOLCHAIN))) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -rf $(DEB_BUILD)/package
+	cd $(DEB_BUILD) && cpack -G DEB -B package >/dev/null
+	cp $(DEB_BUILD)/package/*.deb .
+	@ls $(DEB_BUILD)/package/*.deb | sed 's|.*/|built |'
+
+test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb
 
 test-main: deps-test
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
@@ -72,10 +87,14 @@ test-fuzz: deps-test
 	  else cat build-fuzz/last.log; exit 1; fi; \
 	done
 
+# The package: its files, their paths, its fields, and that its program runs.
+test-deb: deb
+	./scripts/check-deb $(DEB_BUILD)/package/*.deb
+
 bench: deps-bench
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf build build-clang build-sanitize build-nox87 build-fuzz
+	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb
