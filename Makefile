@@ -16,6 +16,8 @@ PREFIX ?= /usr/local
 DEB_TOOLCHAIN ?=
 DEB_BUILD ?= build-deb$(if $(DEB_TOOLCHAIN),-$(basename $(notdir $(DEB_TOOLCHAIN))))
 
+# The makes that cmake --build starts say nothing of the directories they enter.
+MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
 .PHONY: deps-build deps-test deps-bench build run install uninstall deb \
         test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb bench clean
