@@ -1,42 +1,93 @@
-# make run  - install what is missing, build, start the program
-# make test - install what is missing, build and run every test (also the
-#             sanitizer, no-x87 and fuzz-smoke configurations)
+# make            - install what building needs, build the program (build/meridolt)
+# make run        - the same, then start the program
+# make test       - install what the tests need, build and run every test (also the
+#                   clang, sanitizer, no-x87 and fuzz-smoke configurations, and the package)
+# make bench      - install what the benchmarks need, build and run them
+# make deb        - build meridolt_<version>_<arch>.deb; a cross build with
+#                   DEB_TOOLCHAIN=<CMake toolchain file>
+# make install    - install the program and its man page under PREFIX (and DESTDIR)
+# make uninstall  - remove what the last install put in place
+# WERROR=ON makes every warning an error, in every configuration; CI (where
+# CI is set in the environment) builds that way.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WERROR ?= $(if $(CI),ON,OFF)
+CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR)
+PREFIX ?= /usr/local
+DEB_TOOLCHAIN ?=
+DEB_BUILD ?= build-deb$(if $(DEB_TOOLCHAIN),-$(basename $(notdir $(DEB_TOOLCHAIN))))
 
-.PHONY: deps build run test test-main test-sanitize test-nox87 test-fuzz bench clean
+# The makes that cmake --build starts say nothing of the directories they enter.
+MAKEFLAGS += --no-print-directory
+.DEFAULT_GOAL := build
+.PHONY: deps-build deps-test deps-bench build run install uninstall deb \
+        test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb bench clean
 
-deps:
-	@./scripts/install-deps
+deps-build:
+	@./scripts/install-deps build
+deps-test:
+	@./scripts/install-deps test
+deps-bench:
+	@./scripts/install-deps bench
 
-build: deps
-	cmake -S . -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
-	cmake --build build -j $(JOBS)
+build: deps-build
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS) --target meridolt
 
 run: build
 	@./build/meridolt
 
-test: test-main test-sanitize test-nox87 test-fuzz
+install: build
+	cmake --install build --prefix $(PREFIX)
 
-test-main: build
+uninstall:
+	cmake --build build --target uninstall
+
+# The package is built in a directory of its own, without tests, so that
+# packing builds nothing else; it is copied to the top of the tree.
+deb: deps-build
+	$(CONFIGURE) -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  $(if $(DEB_TOOLCHAIN),--toolchain $(abspath $(DEB_TOOLCHAIN))) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -rf $(DEB_BUILD)/package
+	cd $(DEB_BUILD) && cpack -G DEB -B package >/dev/null
+	cp $(DEB_BUILD)/package/*.deb .
+	@ls $(DEB_BUILD)/package/*.deb | sed 's|.*/|built |'
+
+test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb
+
+# The unit tests also run once in one process, in an order shuffled with the
+# seed shown, so that no test leans on what another left behind.
+test-main: deps-test
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
 	cd build && ctest --output-on-failure -j $(JOBS)
+	@seed=$$(( $$(od -An -N2 -tu2 /dev/urandom) + 1 )); echo "unit tests in one process, shuffled with seed $$seed"; \
+	  ./build/unit_tests --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >build/shuffled.log 2>&1 \
+	  || { cat build/shuffled.log; exit 1; }; tail -1 build/shuffled.log
+
+# The whole build with the other compiler, and its unit tests.
+test-clang: deps-test
+	$(CONFIGURE) -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON >/dev/null
+	cmake --build build-clang -j $(JOBS)
+	cd build-clang && ctest --output-on-failure -j $(JOBS) -L unit
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMERIDOLT_SANITIZE=ON -DMERIDOLT_BENCH=OFF >/dev/null
+test-sanitize: deps-test
+	$(CONFIGURE) -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
 # The configuration of a machine without an x87 unit: software arithmetic only.
-test-nox87: deps
-	cmake -S . -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DMERIDOLT_BENCH=OFF >/dev/null
+test-nox87: deps-test
+	$(CONFIGURE) -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DBUILD_TESTING=ON >/dev/null
 	cmake --build build-nox87 -j $(JOBS)
 	cd build-nox87 && ctest --output-on-failure -j $(JOBS)
 
 # Each fuzz target, briefly, so that it keeps building and its corpus-free start holds.
 FUZZ_RUNS ?= 20000
-test-fuzz: deps
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON >/dev/null
+test-fuzz: deps-test
+	$(CONFIGURE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON >/dev/null
 	cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz_*; do \
 	  [ -x "$$f" ] || continue; \
@@ -44,8 +95,14 @@ test-fuzz: deps
 	  else cat build-fuzz/last.log; exit 1; fi; \
 	done
 
-bench: build
+# The package: its files, their paths, its fields, and that its program runs.
+test-deb: deb
+	./scripts/check-deb $(DEB_BUILD)/package/*.deb
+
+bench: deps-bench
+	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build build -j $(JOBS)
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf build build-sanitize build-nox87 build-fuzz
+	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb

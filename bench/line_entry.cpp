@@ -128,7 +128,7 @@ void BM_DecodeKeyStream(benchmark::State& st) {
         }
         benchmark::DoNotOptimize(keys);
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * s.size()));
+    st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(s.size()));
 }
 BENCHMARK(BM_DecodeKeyStream);
 
@@ -143,7 +143,7 @@ void BM_Peer_FgetsOfTheSameBytes(benchmark::State& st) {
         benchmark::DoNotOptimize(std::fgets(line.data(), static_cast<int>(line.size()), f));
         std::fclose(f);
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * (s.size() - 1)));
+    st.SetBytesProcessed(st.iterations() * static_cast<std::int64_t>(s.size() - 1));
 }
 BENCHMARK(BM_Peer_FgetsOfTheSameBytes);
 

@@ -35,7 +35,7 @@ std::vector<std::string> short_texts() {
     const char* typed[] = {"0.5", "-2", "1e200", "2", "-1", "0", "1", "3.14", "-0.25", "100", "1e-3", "42",
                            "-0.5", "0.75", "12.5", "-3", "1e10", "0.1", "-16", "7", "2.5e-3", "-1e10", "8e307", ".5"};
     std::vector<std::string> texts;
-    for (int i = 0; i < 4096; ++i) texts.emplace_back(typed[i % std::size(typed)]);
+    for (std::size_t i = 0; i < 4096; ++i) texts.emplace_back(typed[i % std::size(typed)]);
     return texts;
 }
 

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     const char* input = argv[1];
     int runs = atoi(argv[2]);
     int count = argc - 3;
-    double* times = calloc((size_t)count * runs, sizeof *times);
+    double* times = calloc((size_t)count * (size_t)runs, sizeof *times);
     for (int r = -runs / 10; r < runs; ++r) {  /* the first tenth warms up */
         for (int c = 0; c < count; ++c) {
             char* program = strchr(argv[3 + c], '=') + 1;
@@ -44,14 +44,14 @@ int main(int argc, char** argv) {
             clock_gettime(CLOCK_MONOTONIC, &t1);
             posix_spawn_file_actions_destroy(&actions);
             if (r < 0) continue;
-            times[c * runs + r] = (t1.tv_sec - t0.tv_sec) * 1e3 + (t1.tv_nsec - t0.tv_nsec) / 1e6;
+            times[c * runs + r] = (double)(t1.tv_sec - t0.tv_sec) * 1e3 + (double)(t1.tv_nsec - t0.tv_nsec) / 1e6;
         }
     }
     double reference = 0;
     printf("%-18s %10s %14s\n", "command", "median ms", "ratio to last");
     double* medians = calloc((size_t)count, sizeof *medians);
     for (int c = 0; c < count; ++c) {
-        qsort(times + c * runs, runs, sizeof *times, by_value);
+        qsort(times + c * runs, (size_t)runs, sizeof *times, by_value);
         medians[c] = times[c * runs + runs / 2];
     }
     reference = medians[count - 1];

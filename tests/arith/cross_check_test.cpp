@@ -71,7 +71,7 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
         extended a = source.any();
         extended b = i % 2 ? source.near(a) : source.any();
         for (const auto& [name, op] : ops) {
-            binary fn = op;  // clang 14 cannot capture a structured binding
+            binary fn = op;  // clang before 16 cannot capture a structured binding in a lambda
             auto s = on<extended>(software_backend, [&] { return fn(a, b); });
             auto h = on<extended>(x87_backend, [&] { return fn(a, b); });
             if (s.first != h.first || (s.first == run_time_error::none && !(s.second == h.second))) {
