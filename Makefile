@@ -1,10 +1,11 @@
 # make run  - install what is missing, build, start the program
 # make test - install what is missing, build and run every test (also the
 #             sanitizer, no-x87 and fuzz-smoke configurations)
+# make test-arm64 - cross-build for 64-bit Arm and test it under emulation
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test test-main test-sanitize test-nox87 test-fuzz bench clean
+.PHONY: deps build run test test-main test-sanitize test-nox87 test-fuzz test-arm64 bench clean
 
 deps:
 	@./scripts/install-deps
@@ -44,8 +45,13 @@ test-fuzz: deps
 	  else cat build-fuzz/last.log; exit 1; fi; \
 	done
 
+# The 64-bit Arm build (software arithmetic only) under qemu-aarch64: unit and end-to-end tests, and the
+# byte-for-byte comparison with the x86 builds.
+test-arm64:
+	JOBS=$(JOBS) ./scripts/test-arm64
+
 bench: build
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf build build-sanitize build-nox87 build-fuzz
+	rm -rf build build-sanitize build-nox87 build-fuzz build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87
