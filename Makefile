@@ -3,10 +3,11 @@
 # make test       - install what the tests need, build and run every test (also the
 #                   clang, sanitizer, no-x87 and fuzz-smoke configurations, and the package)
 # make bench      - install what the benchmarks need, build and run them
-# make deb        - build meridolt_<version>_<arch>.deb; a cross build with
-#                   DEB_TOOLCHAIN=<CMake toolchain file>
+# make deb        - build the Debian packages meridolt_<version>_<arch>.deb for this
+#                   machine (deb-host) and for 64-bit Arm (deb-arm64, cross-built)
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
 # make uninstall  - remove what the last install put in place
+# make test-arm64 - cross-build for 64-bit Arm and test it under emulation (qemu-aarch64)
 # WERROR=ON makes every warning an error, in every configuration; CI (where
 # CI is set in the environment) builds that way.
 JOBS ?= $(shell nproc)
@@ -14,14 +15,15 @@ CMAKE_FLAGS ?=
 WERROR ?= $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR)
 PREFIX ?= /usr/local
-DEB_TOOLCHAIN ?=
-DEB_BUILD ?= build-deb$(if $(DEB_TOOLCHAIN),-$(basename $(notdir $(DEB_TOOLCHAIN))))
+ARM64_TOOLCHAIN = cmake/aarch64-linux-gnu.cmake
+# What runs a program built for 64-bit Arm on this machine.
+ARM64_EMULATOR = qemu-aarch64 -L /
 
 # The makes that cmake --build starts say nothing of the directories they enter.
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
-.PHONY: deps-build deps-test deps-bench build run install uninstall deb \
-        test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb bench clean
+.PHONY: deps-build deps-test deps-bench deps-arm64 build run install uninstall deb deb-host deb-arm64 \
+        test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64 bench clean
 
 deps-build:
 	@./scripts/install-deps build
@@ -29,6 +31,8 @@ deps-test:
 	@./scripts/install-deps test
 deps-bench:
 	@./scripts/install-deps bench
+deps-arm64:
+	@./scripts/install-deps arm64
 
 build: deps-build
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -45,16 +49,25 @@ uninstall:
 
 # The package is built in a directory of its own, without tests, so that
 # packing builds nothing else; it is copied to the top of the tree.
-deb: deps-build
-	$(CONFIGURE) -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
-	  $(if $(DEB_TOOLCHAIN),--toolchain $(abspath $(DEB_TOOLCHAIN))) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	rm -rf $(DEB_BUILD)/package
-	cd $(DEB_BUILD) && cpack -G DEB -B package >/dev/null
-	cp $(DEB_BUILD)/package/*.deb .
-	@ls $(DEB_BUILD)/package/*.deb | sed 's|.*/|built |'
+# A package is built in a directory of its own, without tests, so that
+# packing builds nothing else; it is copied to the top of the tree.
+# $(call package,build directory,extra configure arguments)
+define package
+	$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(1) -j $(JOBS)
+	rm -rf $(1)/package
+	cd $(1) && cpack -G DEB -B package >/dev/null
+	cp $(1)/package/*.deb .
+	@ls $(1)/package/*.deb | sed 's|.*/|built |'
+endef
 
-test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb
+deb: deb-host deb-arm64
+deb-host: deps-build
+	$(call package,build-deb,)
+deb-arm64: deps-arm64
+	$(call package,build-deb-arm64,--toolchain $(abspath $(ARM64_TOOLCHAIN)))
+
+test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64
 
 # The unit tests also run once in one process, in an order shuffled with the
 # seed shown, so that no test leans on what another left behind.
@@ -96,13 +109,20 @@ test-fuzz: deps-test
 	done
 
 # The package: its files, their paths, its fields, and that its program runs.
-test-deb: deb
-	./scripts/check-deb $(DEB_BUILD)/package/*.deb
+test-deb: deb-host
+	./scripts/check-deb build-deb/package/*.deb
 
 bench: deps-bench
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
 	cmake --build build -j $(JOBS)
 	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# The 64-bit Arm build (software arithmetic only) under qemu-aarch64: unit and end-to-end tests, and the
+# byte-for-byte comparison with the x86 builds.
+test-arm64: deb-arm64
+	JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/test-arm64
+	MERIDOLT_EMULATOR="$(ARM64_EMULATOR)" ./scripts/check-deb build-deb-arm64/package/*.deb
+
 clean:
-	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb
+	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
+	  build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87
