@@ -91,9 +91,11 @@ test-sanitize: deps-test
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests
 	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
 
-# The configuration of a machine without an x87 unit: software arithmetic only.
+# The configuration of a machine without an x87 unit: software arithmetic
+# only; and the number display form's portable digit split.
 test-nox87: deps-test
-	$(CONFIGURE) -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DBUILD_TESTING=ON >/dev/null
+	$(CONFIGURE) -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON \
+	  -DBUILD_TESTING=ON >/dev/null
 	cmake --build build-nox87 -j $(JOBS)
 	cd build-nox87 && ctest --output-on-failure -j $(JOBS)
 

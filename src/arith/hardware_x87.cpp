@@ -6,6 +6,10 @@
 // code that is not ours.
 #include "arith/backend.h"
 
+#if !defined(__x86_64__)
+#error "the x87 back end is x86-64 code: build without it (MERIDOLT_X87=OFF) for this processor"
+#endif
+
 namespace arith {
 
 namespace {

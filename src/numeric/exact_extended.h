@@ -5,6 +5,12 @@
 
 #include "numeric/extended.h"
 
+// The exact products need a 128-bit integer type: gcc and clang have one on
+// every 64-bit processor.
+#if !defined(__SIZEOF_INT128__)
+#error "exact Extended arithmetic needs unsigned __int128 (a 64-bit target)"
+#endif
+
 // The significand of the product of two significands in [2^63, 2^64),
 // rounded to 64 bits, to nearest with ties to even, and the binades it
 // rises (0 to 2) over the plain sum of the exponents. Digit generation

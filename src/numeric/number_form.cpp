@@ -7,10 +7,10 @@
 #include <bit>
 #include <cstring>
 
-// x86-64 splits the digits in SSE2 lanes (every such processor has them).
-// Other processors take the portable path; so does the build without the
-// x87 unit, which stands for them, so that the tests cover that path too.
-#if defined(__SSE2__) && MERIDOLT_X87
+// Where the processor has SSE2 (every x86-64 does) the digits are split in
+// its vector lanes; elsewhere, or when the build asks for it so that the
+// tests cover that path on x86-64 too, by the portable split.
+#if defined(__SSE2__) && !MERIDOLT_PORTABLE_DIGITS
 #define DIGITS_IN_VECTOR_LANES 1
 #include <emmintrin.h>
 #else
