@@ -13,13 +13,21 @@
 namespace {
 module_variables vars;  // zeroed once at start-up
 
-// Where control leaves the module for the input statement: the end of
-// redirected input during the entry is reported at this point.
+// Where control leaves the module for each statement that can fail: a write
+// or read of a redirected standard handle, the end of redirected input. A
+// report names the statement by its point.
+constexpr std::uint16_t point_title = 0x0019;
 constexpr std::uint16_t point_input_statement = 0x0037;
+constexpr std::uint16_t point_real_result = 0x0083;
+constexpr std::uint16_t point_complex_result = 0x0102;
+constexpr std::uint16_t point_empty_line = 0x010E;
+constexpr std::uint16_t point_key_prompt = 0x011A;
+constexpr std::uint16_t point_key_wait = 0x0126;
 }
 
 void module_main() {
     vars = {};
+    set_failure_point(point_title);
     print_text("Calculate the arccosine(x)", item_ending::end_line);
 
     double* const targets[] = {&vars.x};
@@ -28,6 +36,7 @@ void module_main() {
 
     if (takes_complex_branch(vars)) {
         evaluate_complex_branch(vars);
+        set_failure_point(point_complex_result);
         print_text("The arccosine(", item_ending::stay_on_line);
         print_double(vars.x, item_ending::stay_on_line);
         print_text(")=(", item_ending::stay_on_line);
@@ -37,17 +46,21 @@ void module_main() {
         print_text(")", item_ending::end_line);
     } else {
         evaluate_real_branch(vars);
+        set_failure_point(point_real_result);
         print_text("The arccosine(", item_ending::stay_on_line);
         print_double(vars.x, item_ending::stay_on_line);
         print_text(")=", item_ending::stay_on_line);
         print_double(vars.y, item_ending::end_line);
     }
 
+    set_failure_point(point_empty_line);
     print_text("", item_ending::end_line);
+    set_failure_point(point_key_prompt);
     print_text("PRESS ANY KEY TO CONTINUE", item_ending::end_line);
 
     // The key wait: poll until a key comes, sleeping in between rather than
     // spinning, so that waiting costs no processor time.
+    set_failure_point(point_key_wait);
     while (text_compare(poll_key(), "") == 0) wait_for_key();
     end_of_run();
 }

@@ -27,6 +27,7 @@ struct console_state {
     // cursor style only; they are handed to the signal path when one of
     // them changes.
     int restore_key = -1;
+    bool terminal_taken = false;
     bool restored = false;  // once: every end passes here, some twice
 };
 
@@ -114,8 +115,19 @@ void console_note_line_end() {
         screen_note_new_line(model);
 }
 
-void record_display_state() {
+void console_take_terminal() {
+    if (state.terminal_taken) return;
+    state.terminal_taken = true;
     state.have_screen = terminal_open(output_redirected, input_redirected);
+}
+
+void console_leave_pending_wrap() {
+    if (output_redirected || !model.touched || model.column <= model.width) return;
+    screen_new_line();
+}
+
+void record_display_state() {
+    console_take_terminal();
     int columns = 80, rows = 25;
     int row = 0, column = 1;
     if (state.have_screen) {

@@ -10,7 +10,17 @@ void console_end_line_both();
 int console_column();  // characters already on the current line
 int console_width();   // W
 void console_note_line_end();
+// The run's frame is about to write at the cursor ("*Break*"): a cursor in
+// the pending wrap first moves to the next row, as the next glyph would,
+// so that the text does not land on the last character.
+void console_leave_pending_wrap();
 
+// Takes the terminals for the run: the keyboard into raw mode, the screen
+// chosen. Before anything else is written to a terminal, so that the
+// terminal's own output translation never adds to what the run writes.
+void console_take_terminal();
+// Reads the display (size, cursor) and sets up the screen model; takes the
+// terminals first if that has not been done.
 void record_display_state();
 void restore_display_state();
 

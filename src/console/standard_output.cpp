@@ -19,6 +19,7 @@ constexpr int room_wait_beside_a_break_ms = 100;
 }  // namespace
 
 void write_standard_output(const char* bytes, std::size_t count) {
+    if (output_closed) return;
     for (;;) {
         bool break_waits = break_signal_waiting();
         write_result r = write_bytes(1, bytes, count, break_waits ? room_wait_beside_a_break_ms : -1, !break_waits);

@@ -4,8 +4,8 @@
 #include <cstddef>
 
 // Writes bytes to standard output, waiting for room as long as it takes.
-// Bytes it does not take because the disk is full or the reader has gone
-// are lost without notice; with standard output redirected, any other
+// Bytes it does not take because the disk is full, the reader has gone or
+// the handle was closed when the run started are lost without notice; with standard output redirected, any other
 // failure is raised as the run-time error it stands for. A terminating
 // signal that comes while it waits ends the run.
 void write_standard_output(const char* bytes, std::size_t count);

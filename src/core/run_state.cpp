@@ -4,3 +4,4 @@
 std::uint16_t end_code = 0;
 bool input_redirected = false;
 bool output_redirected = false;
+bool output_closed = false;

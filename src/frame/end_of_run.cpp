@@ -153,6 +153,7 @@ void carry_out_run_end(const run_end_request& request) {
         case run_end_kind::break_key:
             tty_input_discard();
             end_code = message_break;
+            console_leave_pending_wrap();
             write_frame_message(message_break);
             finish(0, true);
         case run_end_kind::run_time_error:

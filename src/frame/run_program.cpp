@@ -54,7 +54,7 @@ int run_program() {
     try {
         set_run_end_handler(carry_out_run_end);
         end_run_by_exit();
-        hold_closed_standard_handles();
+        output_closed = hold_closed_standard_handles().output;
         // Whether the standard handles are terminals does not change during
         // the run; it is known before anything can be written, so that every
         // writer (the NO87 text included) and the console driver can route
@@ -64,10 +64,11 @@ int run_program() {
         // The module's variables are zeroed by the module on entry; the
         // arithmetic starts from its initial state.
         arith::reset();
-        start_arithmetic();
         // Faults, breaks and terminating signals are ours from here on, so
         // that the terminal is put back whatever happens once it is taken.
         install_signal_handlers();
+        console_take_terminal();
+        start_arithmetic();
         record_display_state();
         arith::reset();
         if (sigsetjmp(fault_point, 1) != 0) raise_error(error_of(taken_fault()));

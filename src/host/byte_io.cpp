@@ -69,9 +69,12 @@ write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_
     return {written, 0, false};
 }
 
-void hold_closed_standard_handles() {
+closed_handles hold_closed_standard_handles() {
+    closed_handles closed;
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == 0) closed.input = true;
+        if (fd == 1) closed.output = true;
         // A directory opened for reading: read gives EISDIR, write EBADF.
         int held = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (held >= 0 && held != fd) {
@@ -79,4 +82,5 @@ void hold_closed_standard_handles() {
             ::close(held);
         }
     }
+    return closed;
 }

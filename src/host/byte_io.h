@@ -38,5 +38,10 @@ write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_
 // A standard handle that was closed when the process started is held by a
 // descriptor that can neither be read nor written, so that no descriptor
 // the run opens later (the terminal, a pipe) takes its number. Reads and
-// writes of it fail as they would have on the closed handle.
-void hold_closed_standard_handles();
+// writes of it fail as they would have on the closed handle. Says which of
+// standard input and output were closed.
+struct closed_handles {
+    bool input = false;
+    bool output = false;
+};
+closed_handles hold_closed_standard_handles();

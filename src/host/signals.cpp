@@ -23,9 +23,50 @@ std::atomic<crash_restore_hook> restore_hook{nullptr};
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
-constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE, SIGSEGV,
-                                   SIGBUS,  SIGILL,  SIGFPE,  SIGABRT, SIGTRAP, SIGSYS};
-struct sigaction saved[std::size(handled_signals)];
+// What the run does with each signal it takes over.
+enum class role {
+    none,       // left as found
+    break_key,  // SIGINT: the break key of line entry
+    terminate,  // the end of run without its key wait, status 128 + n
+    ignore,     // SIGPIPE: a reader that has gone only loses bytes
+    fault,      // SIGFPE: a divide or overflow fault is a run-time error
+    fatal,      // any other signal that ends the process: the terminal put back, then die of it
+};
+
+role role_of(int s) {
+    switch (s) {
+        case SIGINT: return role::break_key;
+        case SIGTERM: case SIGHUP: case SIGQUIT: return role::terminate;
+        case SIGPIPE: return role::ignore;
+        case SIGFPE: return role::fault;
+        // Crashes, and every other signal whose default action ends the process.
+        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT: case SIGTRAP: case SIGSYS:
+        case SIGUSR1: case SIGUSR2: case SIGALRM: case SIGXCPU: case SIGXFSZ: case SIGPROF:
+        case SIGVTALRM: case SIGPWR: case SIGIO: case SIGSTKFLT:
+            return role::fatal;
+        default: return s >= SIGRTMIN && s <= SIGRTMAX ? role::fatal : role::none;
+    }
+}
+
+// A hang-up, interrupt or quit that whoever started us ignores (nohup, a
+// background job) stays ignored, as a well-behaved program keeps it; so
+// does any other signal that was ignored and so could not have ended the
+// process. SIGTERM is always the run's, and crashes are always caught, so
+// that the terminal comes back.
+bool kept_ignored(int s) {
+    role r = role_of(s);
+    if (r == role::break_key) return true;
+    if (r == role::terminate) return s != SIGTERM;
+    if (r != role::fatal) return false;
+    switch (s) {
+        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT: case SIGTRAP: case SIGSYS: return false;
+        default: return true;
+    }
+}
+
+constexpr int signal_limit = _NSIG;
+struct sigaction saved[signal_limit];
+bool replaced[signal_limit];
 
 // A stack of its own for the crash handler, so that a stack overflow can
 // still put the terminal back.
@@ -58,7 +99,7 @@ void on_terminate(int signal_number) {
     wake();
 }
 
-void on_crash(int signal_number) {
+void on_fatal(int signal_number) {
     if (auto hook = restore_hook.load()) hook();
     else terminal_restore_now();
     // SA_RESETHAND has put the default action back: die of the same signal.
@@ -86,7 +127,7 @@ void on_arithmetic_fault(int signal_number, siginfo_t* info, void*) {
         siglongjmp(*fault_return, 1);
     }
     ::signal(signal_number, SIG_DFL);
-    on_crash(signal_number);
+    on_fatal(signal_number);
 }
 
 }  // namespace
@@ -110,44 +151,50 @@ void install_signal_handlers() {
     ::sigaltstack(&stack, nullptr);
 
     // Each disposition found is kept as it is replaced, to be put back at the end.
-    for (std::size_t i = 0; i < std::size(handled_signals); ++i) {
-        int s = handled_signals[i];
-        // A hang-up, interrupt or quit that whoever started us ignores (nohup,
-        // a background job) stays ignored, as every well-behaved program keeps it.
-        if (s == SIGHUP || s == SIGINT || s == SIGQUIT) {
-            ::sigaction(s, nullptr, &saved[i]);
-            if (saved[i].sa_handler == SIG_IGN) continue;
-        }
+    for (int s = 1; s < signal_limit; ++s) {
+        role r = role_of(s);
+        if (r == role::none) continue;
+        struct sigaction found {};
+        if (::sigaction(s, nullptr, &found) != 0) continue;
+        if (found.sa_handler == SIG_IGN && kept_ignored(s)) continue;
         struct sigaction action {};
         sigfillset(&action.sa_mask);
-        if (s == SIGINT) {
-            action.sa_handler = on_break;
-            action.sa_flags = SA_RESTART;
-        } else if (s == SIGPIPE) {
-            action.sa_handler = SIG_IGN;
-        } else if (s == SIGTERM || s == SIGHUP || s == SIGQUIT) {
-            action.sa_handler = on_terminate;
-            action.sa_flags = SA_RESTART;
-        } else if (s == SIGFPE) {
-            action.sa_sigaction = on_arithmetic_fault;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
-        } else {
-            // A crash: the default action comes back at once, so that the
-            // handler can die of the same signal, on its own stack.
-            action.sa_handler = on_crash;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+        switch (r) {
+            case role::break_key:
+                action.sa_handler = on_break;
+                action.sa_flags = SA_RESTART;
+                break;
+            case role::terminate:
+                action.sa_handler = on_terminate;
+                action.sa_flags = SA_RESTART;
+                break;
+            case role::ignore: action.sa_handler = SIG_IGN; break;
+            case role::fault:
+                action.sa_sigaction = on_arithmetic_fault;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+                break;
+            case role::fatal:
+                // The default action comes back at once, so that the handler
+                // can die of the same signal, on its own stack.
+                action.sa_handler = on_fatal;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+                break;
+            case role::none: break;
         }
-        ::sigaction(s, &action, &saved[i]);
+        saved[s] = found;
+        replaced[s] = ::sigaction(s, &action, nullptr) == 0;
     }
     installed = true;
 }
 
 void remove_signal_handlers() {
     if (!installed) return;
-    for (std::size_t i = 0; i < std::size(handled_signals); ++i)
-        ::sigaction(handled_signals[i], &saved[i], nullptr);
+    for (int s = 1; s < signal_limit; ++s) {
+        if (replaced[s]) ::sigaction(s, &saved[s], nullptr);
+        replaced[s] = false;
+    }
     installed = false;
 }
 

@@ -1,6 +1,7 @@
 // Signals: SIGINT plays the break key; SIGTERM, SIGHUP and SIGQUIT end the
-// run; crash signals put the terminal back before the process dies; SIGPIPE
-// is ignored, so that a reader that has gone only loses bytes.
+// run; every other signal that ends the process (a crash, SIGUSR1, SIGALRM,
+// a real-time signal ...) puts the terminal back first and then ends it;
+// SIGPIPE is ignored, so that a reader that has gone only loses bytes.
 #pragma once
 #include <csetjmp>
 
@@ -22,7 +23,7 @@ bool break_signal_waiting();
 // or 0. It stays set: once it came, the run ends.
 int terminating_signal();
 
-// The crash path puts the terminal back with terminal_restore_now; a hook
+// The fatal path puts the terminal back with terminal_restore_now; a hook
 // set here (async-signal-safe) does it instead, for a test to see it happen.
 using crash_restore_hook = void (*)();
 void set_crash_restore_hook(crash_restore_hook hook);

@@ -333,7 +333,8 @@ decoded decode_high(const unsigned char* b, std::size_t n, bool complete) {
         case utf8_result::invalid: return take(1, character(b[0]));
         case utf8_result::valid: {
             std::uint8_t code = cp437_code_of(cp);
-            return code ? take(length, character(code)) : drop(length);
+            if (code == 0) return {decode_status::key_without_code, length, {0, 0}};
+            return take(length, character(code));
         }
     }
     return drop(1);

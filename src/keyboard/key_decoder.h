@@ -13,7 +13,8 @@ struct pc_key {
 
 enum class decode_status {
     key,        // the first `length` bytes are one key
-    discard,    // the first `length` bytes are a key with no PC code, or garbage
+    discard,    // the first `length` bytes are a key the PC has no code for, or garbage
+    key_without_code,  // the first `length` bytes are a typed character outside code page 437
     need_more,  // the bytes so far begin a longer sequence
 };
 

@@ -65,6 +65,7 @@ std::optional<key_event> next_event(bool wait) {
         if (d.status == decode_status::key) {
             if (auto e = key_event_of(d.key.char_code, d.key.scan_code)) return e;
         }
+        if (d.status == decode_status::key_without_code) return key_event{key_kind::extended, pc_scan::no_pc_code};
     }
 }
 

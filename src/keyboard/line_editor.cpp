@@ -161,7 +161,8 @@ edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte) {
 
 std::string label_row_text(int width) {
     std::string row;
-    for (int key = 1; key * static_cast<int>(label_slot_width) <= width; ++key) {
+    // One slot per function key, as many as the width holds.
+    for (int key = 1; key <= function_key_labels && key * static_cast<int>(label_slot_width) <= width; ++key) {
         std::string slot = std::to_string(key);
         slot.resize(label_slot_width, ' ');
         row += slot;

@@ -13,6 +13,7 @@ inline constexpr std::size_t max_line_length = 255;
 inline constexpr std::size_t max_batch_length = 16;
 inline constexpr std::size_t tab_width = 8;         // tab stops from the start of the entry
 inline constexpr std::size_t label_slot_width = 8;  // one slot of the label row per function key
+inline constexpr int function_key_labels = 10;      // F1 to F10
 
 struct entry_state {
     std::string text;  // never holds the code 0
@@ -52,7 +53,7 @@ bool flush_batch(entry_state& state);
 bool is_word_character(unsigned char c);
 
 // The text of the function-key label row for a screen width: one 8-column
-// slot per key that fits, the key number followed by blanks.
+// slot per key F1 to F10 that fits, the key number followed by blanks.
 std::string label_row_text(int width);
 
 // --- Showing the entry -----------------------------------------------------

@@ -86,4 +86,9 @@ constexpr std::uint8_t alt_ins = 0xA2;
 constexpr std::uint8_t alt_del = 0xA3;
 constexpr std::uint8_t alt_tab = 0xA5;
 constexpr std::uint8_t alt_keypad_enter = 0xA6;
+// Not a PC key: the event keyboard reading gives for a typed character that
+// has no PC code (one outside code page 437, such as the euro sign). It is a
+// key all the same: it ends a wait for any key, and line entry refuses it
+// with the bell.
+constexpr std::uint8_t no_pc_code = 0xFF;
 }  // namespace pc_scan

@@ -9,10 +9,18 @@
 
 input_event next_input_byte() {
     for (;;) {
+        // A break that has arrived comes before the next byte, and before the
+        // end: the writer may break and close its end at once.
+        end_if_terminating();
+        if (take_break_signal()) return {input_event_kind::break_signal, 0};
         read_result r = read_input_byte();
         switch (r.status) {
             case read_status::byte: return {input_event_kind::byte, r.byte};
-            case read_status::end_of_input: return {input_event_kind::end, 0};
+            case read_status::end_of_input:
+                // A signal sent before the end was seen has been delivered by now.
+                end_if_terminating();
+                if (take_break_signal()) return {input_event_kind::break_signal, 0};
+                return {input_event_kind::end, 0};
             case read_status::signal:
                 end_if_terminating();
                 if (take_break_signal()) return {input_event_kind::break_signal, 0};

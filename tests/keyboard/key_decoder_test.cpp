@@ -7,6 +7,7 @@
 #include <string>
 
 #include "keyboard/key_decoder.h"
+#include "keyboard/pc_keys.h"
 #include "keyboard/keyboard_reading.h"
 
 namespace {
@@ -67,6 +68,7 @@ const sequence_case sequences[] = {
     {"keypad Enter", "\x1bOM", 13, 0}, {"keypad 5 app", "\x1bOu", '5', 0},
     {"e acute", "\xc3\xa9", 0x82, 0}, {"box corner", "\xe2\x94\x8c", 0xDA, 0}, {"house", "\xe2\x8c\x82", 127, 0},
     {"no-break space", "\xc2\xa0", 255, 0}, {"Latin-1 byte", "\xe9", 0xE9, 0},
+
 };
 
 TEST(KeyDecoder, GivesThePcCodeOfEveryTerminalsSequence) {
@@ -83,6 +85,15 @@ TEST(KeyDecoder, GivesThePcCodeOfEveryTerminalsSequence) {
         // Every prefix of a longer sequence asks for more while more may come.
         for (std::size_t n = 1; n < c.bytes.size(); ++n)
             EXPECT_EQ(decode(c.bytes.substr(0, n), false).status, decode_status::need_more) << c.key << " at " << n;
+    }
+}
+
+// A character the PC has no code for is still a key typed, taken whole.
+TEST(KeyDecoder, TypedCharactersOutsideTheCodePageAreKeysWithoutACode) {
+    for (std::string bytes : {"\xe2\x82\xac", "\xe2\x98\xba", "\xf0\x9f\x98\x80"}) {  // euro, smiley, emoji
+        decoded d = decode(bytes);
+        EXPECT_EQ(d.status, decode_status::key_without_code) << bytes;
+        EXPECT_EQ(d.length, bytes.size()) << bytes;
     }
 }
 
@@ -114,7 +125,6 @@ TEST(KeyDecoder, DiscardsUnknownSequencesWhole) {
         {"\x1b[1 q", 5},           // intermediate byte
         {"\x1b\x01", 2},            // Alt with a character the PC has no code for
         {"\x1b\xc3\xa9", 3},       // Alt with a non-ASCII character
-        {"\xe2\x98\xba", 3},       // a character code page 437 has only below 32
         {"\x1b[", 2}, {"\x1b[1;", 4}, {"\x1bO5", 3},  // broken off
     };
     for (const auto& c : cases) {

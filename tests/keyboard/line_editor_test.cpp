@@ -247,6 +247,9 @@ TEST(LabelRow, HasOneEightColumnSlotPerKeyThatFits) {
     EXPECT_EQ(row80.substr(72), "10      ");
     EXPECT_EQ(label_row_text(40), "1       2       3       4       5       ");
     EXPECT_EQ(label_row_text(7), "");
+    // Ten function keys at most, however wide the screen: the row is padded
+    // to the width when it is shown.
+    EXPECT_EQ(label_row_text(132), row80);
 }
 
 TEST(Batch, GathersSixteenThenGoesInWhole) {

@@ -23,6 +23,7 @@ void reset_run_time_layer() {
     end_code = 0;
     input_redirected = false;
     output_redirected = false;
+    output_closed = false;
     reset_errors();
     reset_end_of_run();
     set_run_end_handler(carry_out_run_end);
