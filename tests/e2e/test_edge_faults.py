@@ -68,6 +68,11 @@ class FrameWritesAfterTheLastColumn(unittest.TestCase):
          [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY]),
         ("overflow report", 80, 10, b"0" * 66 + b"1e308", b"\r", False,
          [ENTRY + "0{66}1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
+        # Frame writes that themselves end in the last column.
+        ("break ending in the last column", 40, 6, b"1" * 24, CTRL_C, False,
+         [ENTRY + "1{24}" + re.escape("*Break*"), HIT_ANY_KEY]),
+        ("report ending in the last column", 48, 10, b"1e308", b"\r", False,
+         [ENTRY + "1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
         # Redirected bytes gather until a key that is not a character: the line feed, which does nothing else,
         # puts them into the line before the input ends.
         ("end of redirected input", 80, 10, b"0" * 70 + b"5", b"\n", True,
