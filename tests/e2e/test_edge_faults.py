@@ -345,14 +345,21 @@ def run_with_failing_write(typed, index):
 
 
 class BreakBeforeTheEndOfInput(unittest.TestCase):
-    TRIES = 10
+    TRIES = 20
+
+    @staticmethod
+    def start_behind():
+        default_signals()
+        # On a busy machine the program, woken by the signal, is then less likely to run before the pipe is
+        # closed: the race comes out the same way more often.
+        os.nice(19)
 
     def test_a_break_that_has_arrived_is_taken_before_the_end_of_input(self):
         for attempt in range(self.TRIES):
             with self.subTest(attempt=attempt):
                 read_end, write_end = os.pipe()
                 proc = subprocess.Popen(PROGRAM, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=clean_env(), preexec_fn=default_signals)
+                                        env=clean_env(), preexec_fn=self.start_behind)
                 os.close(read_end)
                 try:
                     out = read_until(proc.stdout, PROMPT)
