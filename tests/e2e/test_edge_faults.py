@@ -129,8 +129,9 @@ class LabelRow(unittest.TestCase):
                 try:
                     s.wait_for(SCREEN_PROMPT.rstrip())
                     s.send(b"12\x14")  # Ctrl-T
-                    harness().wait_until(lambda: s.lines()[-1] != "", "the label row")
-                    harness().wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT) + 2), "the entry's cursor")
+                    # Drawn once the cursor is back in the entry after the row.
+                    harness().wait_until(lambda: s.lines()[-1] != "" and s.cursor() == (1, len(SCREEN_PROMPT) + 2),
+                                         "the label row")
                     self.assertEqual(s.lines()[-1], labels)
                     self.assertEqual(s.lines()[1], SCREEN_PROMPT + "12")
                 finally:
