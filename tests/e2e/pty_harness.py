@@ -3,7 +3,9 @@
 The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols; everything it writes
 is fed to a pyte screen of the same size, so a test can look at the text, colours and cursor the way a user
 would see them, and at the raw bytes. Cursor-position queries (ESC [6n) are answered from pyte's cursor, as a
-real terminal would, unless answer_cpr is false (a terminal that never answers).
+real terminal would, unless answer_cpr is false (a terminal that never answers); primary device attributes
+requests (ESC [c) are answered as a VT220-class terminal does unless answer_da is false (by default it follows
+answer_cpr).
 
     from pty_harness import Session
     s = Session(rows=25, cols=80, start_row=10)
@@ -15,6 +17,7 @@ real terminal would, unless answer_cpr is false (a terminal that never answers).
 """
 import fcntl
 import os
+import re
 import select
 import signal
 import struct
@@ -37,15 +40,42 @@ def wait_until(predicate, what, timeout=15):
         time.sleep(0.02)
 
 
-class _AnsweringScreen(pyte.Screen):
-    """A pyte screen that sends its replies (cursor-position and status reports) back to the program."""
+# What a VT220-class terminal (xterm among them) answers to a primary device attributes request.
+DEVICE_ATTRIBUTES_ANSWER = b"\x1b[?62;c"
 
-    def __init__(self, cols, rows, reply):
+
+def assert_terminal_put_back(test, s):
+    """termios as found, and the last word on cursor, scroll region and attributes is the terminal's own
+    default."""
+    test.assertEqual(s.termios(), s.initial_termios)
+    test.assertFalse(s.cursor_hidden(), "cursor left hidden")
+    out = s.output()
+    hides, shows = out.rfind(b"\x1b[?25l"), out.rfind(b"\x1b[?25h")
+    test.assertTrue(hides < shows or hides == -1, "cursor left hidden")
+    regions = re.findall(rb"\x1b\[(\d*(?:;\d*)?)r", out)
+    if regions:
+        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows), "scroll region kept")
+    sgrs = re.findall(rb"\x1b\[([0-9;]*)m", out)
+    if sgrs:
+        test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
+
+
+class _AnsweringScreen(pyte.Screen):
+    """A pyte screen that sends its replies back to the program: status and cursor-position reports through
+    reply_status, device attributes through reply_attributes."""
+
+    def __init__(self, cols, rows, reply_status, reply_attributes):
         super().__init__(cols, rows)
-        self._reply = reply
+        self._reply_status = reply_status
+        self._reply_attributes = reply_attributes
 
     def write_process_input(self, data):
-        self._reply(data.encode("ascii"))
+        self._reply_status(data.encode("ascii"))
+
+    def report_device_attributes(self, mode=0, **kwargs):
+        # Only the primary request; a secondary one (ESC [>c) goes unanswered, as on a VT102.
+        if mode == 0 and not kwargs.get("private"):
+            self._reply_attributes(DEVICE_ATTRIBUTES_ANSWER)
 
     def set_margins(self, top=None, bottom=None, *args, **kwargs):
         # ESC [ r and ESC [ 0 r reset the scroll region to the whole screen, as terminals do; pyte would
@@ -59,7 +89,7 @@ class _AnsweringScreen(pyte.Screen):
 
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
-                 answer_cpr=True, start_row=None, prefill=b""):
+                 answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b""):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -68,9 +98,13 @@ class Session:
         above it are filled with "filler N" lines, as if a shell session had been going on.
         prefill: bytes shown on the emulated screen before the start (after the filler lines), to set up text
         and the cursor position exactly.
+        answer_da: whether device attributes requests are answered; None: as answer_cpr says.
+        typeahead: keys typed before the program starts, while the terminal is still in the mode the shell left
+        it in; their echo is on the screen when the program starts.
         """
         self.rows, self.cols = rows, cols
         self.answer_cpr = answer_cpr
+        self.answer_da = answer_cpr if answer_da is None else answer_da
         self._lock = threading.Condition()
         self._out = bytearray()
         self._exited = False
@@ -80,13 +114,15 @@ class Session:
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         self.initial_termios = termios.tcgetattr(self.slave)
 
-        self.screen = _AnsweringScreen(cols, rows, self._reply)
+        self.screen = _AnsweringScreen(cols, rows, self._reply, self._reply_attributes)
         self.stream = pyte.ByteStream(self.screen)
         if start_row:
             filler = "".join("filler %d\r\n" % (i + 1) for i in range(start_row))
             self.stream.feed(filler.encode("ascii"))
         if prefill:
             self.stream.feed(prefill)
+        if typeahead:
+            self._type_ahead(typeahead)
 
         full_env = dict(os.environ)
         full_env["TERM"] = "xterm"
@@ -126,6 +162,28 @@ class Session:
     def _reply(self, data):
         if self.answer_cpr:
             os.write(self.master, data)
+
+    def _reply_attributes(self, data):
+        if self.answer_da:
+            os.write(self.master, data)
+
+    def _type_ahead(self, keys):
+        # The line discipline takes the keys in on its own time; once their echo is back they have been taken in
+        # under the settings they were typed under, and nothing the program sets later changes them.
+        os.write(self.master, keys)
+        echo = bytearray()
+        deadline = time.monotonic() + 15
+        while len(echo) < len(keys):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("the terminal did not echo the keys typed ahead: %r" % bytes(echo))
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                echo += os.read(self.master, 4096)
+        # The echo of a line end can be longer than the key (CR echoed as CR LF): take in what follows at once.
+        while select.select([self.master], [], [], 0.2)[0]:
+            echo += os.read(self.master, 4096)
+        self.stream.feed(bytes(echo))
 
     def _read_loop(self):
         while True:

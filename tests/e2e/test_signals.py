@@ -3,7 +3,6 @@
 is dropped during the final key wait; SIGPIPE never ends the run; a crash
 signal puts the terminal back before the process dies of it."""
 import os
-import re
 import resource
 import select
 import signal
@@ -115,25 +114,12 @@ class RedirectedSignals(unittest.TestCase):
         self.assertTrue(r.out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), r.out)
 
 
-def assert_terminal_put_back(test, s):
-    """termios as found, and the last word on cursor, scroll region and
-    attributes is the terminal's own default."""
-    test.assertEqual(s.termios(), s.initial_termios)
-    test.assertFalse(s.cursor_hidden(), "cursor left hidden")
-    out = s.output()
-    hides, shows = out.rfind(b"\x1b[?25l"), out.rfind(b"\x1b[?25h")
-    test.assertTrue(hides < shows or hides == -1, "cursor left hidden")
-    regions = re.findall(rb"\x1b\[(\d*(?:;\d*)?)r", out)
-    if regions:
-        test.assertIn(regions[-1], (b"", b"1;%d" % s.rows), "scroll region kept")
-    sgrs = re.findall(rb"\x1b\[([0-9;]*)m", out)
-    if sgrs:
-        test.assertIn(sgrs[-1], (b"", b"0"), "attributes kept")
-
-
 class TerminalSignals(unittest.TestCase):
     def session(self):
         return harness().Session(env={"NO87": None})
+
+    def assert_terminal_put_back(self, s):
+        harness().assert_terminal_put_back(self, s)
 
     def test_terminating_signals_during_line_entry_and_the_key_wait_put_the_terminal_back(self):
         phases = (("line entry", b"0.5", "Input x? 0.5"), ("key wait", b"1e308\r", "Hit any key to return to system"))
@@ -147,7 +133,7 @@ class TerminalSignals(unittest.TestCase):
                         s.wait_for(shown)
                         s.kill(sig)
                         self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                        assert_terminal_put_back(self, s)
+                        self.assert_terminal_put_back(s)
                     finally:
                         s.close()
 
@@ -178,7 +164,7 @@ class TerminalSignals(unittest.TestCase):
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
             self.assertEqual(s.press_until_exit(), 0)
-            assert_terminal_put_back(self, s)
+            self.assert_terminal_put_back(s)
         finally:
             s.close()
 
@@ -195,7 +181,7 @@ class TerminalSignals(unittest.TestCase):
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
             self.assertEqual(s.press_until_exit(), 0)
-            assert_terminal_put_back(self, s)
+            self.assert_terminal_put_back(s)
         finally:
             s.close()
 
@@ -211,7 +197,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"k")
             self.assertEqual(s.wait_exit(timeout=15), 0)
             self.assertNotIn("*Break*", "\n".join(s.lines()))
-            assert_terminal_put_back(self, s)
+            self.assert_terminal_put_back(s)
         finally:
             s.close()
 
@@ -222,7 +208,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGSEGV)
             status = s.wait_exit(timeout=15)
             self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
-            assert_terminal_put_back(self, s)
+            self.assert_terminal_put_back(s)
         finally:
             s.close()
 

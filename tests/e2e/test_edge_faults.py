@@ -1,0 +1,431 @@
+"""Faults at the edges of the run: a frame write that follows text ending in the last column, the label row on a
+wide screen, the NO87 echo at a terminal, a closed standard output, signals that end the process, the failure
+point of a failing read or write, a break that arrives just before the end of input, and a typed character
+that has no PC code."""
+import array
+import fcntl
+import os
+import re
+import resource
+import select
+import signal
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
+
+# SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
+resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+
+SCREEN_PROMPT = PROMPT.decode()
+HOME = b"\x1b[H"
+CTRL_C = b"\x03"
+HIT_ANY_KEY = "Hit any key to return to system"
+ADDRESS = r"[0-9A-F]{4}:[0-9A-F]{4}"
+EURO = "\u20ac".encode()  # a character with no code in code page 437
+
+
+def default_signals():
+    # Whatever the test runner ignores, the program starts with the defaults.
+    for number in range(1, signal.NSIG):
+        try:
+            signal.signal(number, signal.SIG_DFL)
+        except (OSError, ValueError):
+            pass
+
+
+def redirected_run(typed):
+    """The whole dialogue on redirected input and output: its standard output."""
+    p = subprocess.run(PROGRAM, input=typed, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(),
+                       timeout=30)
+    assert p.returncode == 0 and p.stderr == b"", (p.returncode, p.stderr)
+    return p.stdout
+
+
+def report(message, address):
+    return b"\r\n%s in module MERIDOLT at address %s\r\n" % (message, address)
+
+
+class FrameWritesAfterTheLastColumn(unittest.TestCase):
+    """Text that ends in the last column leaves the cursor in the pending wrap; what the run's frame writes
+    next starts on the following row and covers nothing."""
+
+    ENTRY = re.escape(SCREEN_PROMPT)
+    CASES = [
+        # name, columns, rows, keys typed, keys after the text, standard input from a file, expected rows from
+        # the prompt's row on (regular expressions)
+        ("break at 40 columns", 40, 6, b"1" * 31, CTRL_C, False,
+         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY]),
+        ("break at 80 columns", 80, 6, b"1" * 71, CTRL_C, False,
+         [ENTRY + "1{71}", re.escape("*Break*"), HIT_ANY_KEY]),
+        ("break after Home", 40, 6, b"1" * 31, HOME + CTRL_C, False,
+         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY]),
+        ("overflow report", 80, 10, b"0" * 66 + b"1e308", b"\r", False,
+         [ENTRY + "0{66}1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
+        # Frame writes that themselves end in the last column.
+        ("break ending in the last column", 40, 6, b"1" * 24, CTRL_C, False,
+         [ENTRY + "1{24}" + re.escape("*Break*"), HIT_ANY_KEY]),
+        ("report ending in the last column", 48, 10, b"1e308", b"\r", False,
+         [ENTRY + "1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
+        # Redirected bytes gather until a key that is not a character: the line feed, which does nothing else,
+        # puts them into the line before the input ends.
+        ("end of redirected input", 80, 10, b"0" * 70 + b"5", b"\n", True,
+         [ENTRY + "0{70}5", "Input past end of file in module MERIDOLT at address " + ADDRESS, ""]),
+    ]
+
+    def test_frame_writes_start_on_the_next_row(self):
+        for name, cols, rows, text, then, from_file, expected in self.CASES:
+            with self.subTest(name):
+                s = self.start(cols, rows, text + then if from_file else None)
+                try:
+                    if not from_file:
+                        s.wait_for(SCREEN_PROMPT.rstrip())
+                        harness().wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
+                        s.send(text)
+                        s.wait_for(SCREEN_PROMPT + text.decode())
+                        if then.startswith(HOME):
+                            s.send(HOME)
+                            harness().wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT)), "Home")
+                            then = then[len(HOME):]
+                        s.send(then)
+                    if HIT_ANY_KEY in expected:
+                        s.wait_for(HIT_ANY_KEY)
+                    else:
+                        self.assertEqual(s.wait_exit(), 0)
+                    shown = s.lines()[1:1 + len(expected)]
+                    for row, pattern in zip(shown, expected):
+                        self.assertRegex(row, "^%s$" % pattern, "screen:\n%s" % "\n".join(s.lines()))
+                    if HIT_ANY_KEY in expected:
+                        self.assertEqual(s.press_until_exit(tries=60), 0)
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+    def start(self, cols, rows, stdin_bytes):
+        if stdin_bytes is None:
+            return harness().Session(rows=rows, cols=cols, env={"NO87": None})
+        with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
+            f.write(stdin_bytes)
+        self.addCleanup(os.unlink, f.name)
+        return harness().Session(rows=rows, cols=cols, env={"NO87": None}, stdin_file=f.name)
+
+
+class LabelRow(unittest.TestCase):
+    SLOT = 8  # columns per function-key label
+    KEYS = 10  # function keys with a label: F1 to F10
+
+    def test_one_slot_per_function_key_as_far_as_the_width_allows(self):
+        for cols in (40, 80, 100, 132):
+            with self.subTest(columns=cols):
+                slots = min(self.KEYS, cols // self.SLOT)
+                labels = "".join(str(k).ljust(self.SLOT) for k in range(1, slots + 1)).rstrip()
+                s = harness().Session(rows=10, cols=cols, env={"NO87": None})
+                try:
+                    s.wait_for(SCREEN_PROMPT.rstrip())
+                    s.send(b"12\x14")  # Ctrl-T
+                    # Drawn once the cursor is back in the entry after the row.
+                    harness().wait_until(lambda: s.lines()[-1] != "" and s.cursor() == (1, len(SCREEN_PROMPT) + 2),
+                                         "the label row")
+                    self.assertEqual(s.lines()[-1], labels)
+                    self.assertEqual(s.lines()[1], SCREEN_PROMPT + "12")
+                finally:
+                    s.close()
+
+
+CONTROL_SEQUENCE = re.compile(rb"\x1b(?:\[[0-9;?>]*[ -/]*[@-~]|[ -/]*[0-~])")
+
+
+class No87Echo(unittest.TestCase):
+    CASES = [
+        # NO87 value, what the run shows of it before the title
+        ("yes", b"yes\r\n"),
+        ("  abc", b"abc\r\n"),
+        ("", b""),
+    ]
+
+    def test_the_value_ends_with_one_line_break_at_a_terminal_as_in_redirected_output(self):
+        for value, shown in self.CASES:
+            with self.subTest(NO87=value, output="redirected"):
+                env = clean_env()
+                env["NO87"] = value
+                p = subprocess.run(PROGRAM, input=b"0.5\r\n", stdout=subprocess.PIPE, env=env, timeout=30)
+                self.assertTrue(p.stdout.startswith(shown + TITLE), p.stdout[:40])
+            with self.subTest(NO87=value, output="terminal"):
+                s = harness().Session(env={"NO87": value})
+                try:
+                    s.wait_for(SCREEN_PROMPT.rstrip())
+                    out = s.output()
+                    before_title = CONTROL_SEQUENCE.sub(b"", out[:out.index(TITLE[:-2])])
+                    self.assertEqual(before_title, shown, out[:40])
+                finally:
+                    s.close()
+
+
+def unread_after_run(typed, stdout):
+    """Runs the program on typed from a file, with stdout an open file or "closed". Its exit status, what it
+    wrote to standard error, and the part of the input it left unread."""
+    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as err:
+        stdin.write(typed)
+        stdin.seek(0)
+        kwargs = {"preexec_fn": lambda: os.close(1)} if stdout == "closed" else {"stdout": stdout}
+        status = subprocess.run(PROGRAM, stdin=stdin, stderr=err, env=clean_env(), timeout=30, **kwargs).returncode
+        err.seek(0)
+        # The program reads its input byte by byte from the file it shares with us: the offset tells what it
+        # took.
+        return status, err.read(), stdin.read()
+
+
+class ClosedStandardOutput(unittest.TestCase):
+    CASES = [
+        # input, what a run to its end leaves unread
+        (b"2\r\nk", b"k"),                 # the line feed ends the key wait
+        (b"0.5\r\nk", b"k"),
+        (b"abc\r\n2\r\nk", b"k"),          # a redo
+        (b"1e308\r\nk", b"\nk"),           # a run-time error: no key wait with redirected output
+    ]
+
+    def test_loses_its_bytes_and_the_run_goes_on_as_with_a_full_disk(self):
+        for typed, left in self.CASES:
+            with self.subTest(typed=typed):
+                with open("/dev/full", "wb") as full:
+                    self.assertEqual(unread_after_run(typed, full), (0, b"", left))
+                self.assertEqual(unread_after_run(typed, "closed"), (0, b"", left))
+
+
+# Every signal whose default action ends the process, and the status the run ends with: most die of the signal
+# once the terminal is back; the three that the run takes as its orderly end give 128 + n.
+ENDING_SIGNALS = [(s, 128 + s) for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)] + [
+    (s, -s) for s in (
+        signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU, signal.SIGXFSZ, signal.SIGPROF,
+        signal.SIGVTALRM, signal.SIGPWR, signal.SIGIO, signal.SIGSTKFLT,
+        signal.SIGRTMIN, (signal.SIGRTMIN + signal.SIGRTMAX) // 2, signal.SIGRTMAX,
+        # Sent from outside, the crash signals too.
+        signal.SIGSEGV, signal.SIGBUS, signal.SIGILL, signal.SIGABRT, signal.SIGFPE, signal.SIGTRAP, signal.SIGSYS,
+    )]
+
+
+def signal_name(number):
+    try:
+        return signal.Signals(number).name
+    except ValueError:
+        return "SIGRTMIN+%d" % (number - signal.SIGRTMIN)
+
+
+class SignalsThatEndTheProcess(unittest.TestCase):
+    def test_the_terminal_is_put_back_before_the_process_ends(self):
+        for number, status in ENDING_SIGNALS:
+            with self.subTest(signal=signal_name(number)):
+                s = harness().Session(env={"NO87": None})
+                try:
+                    s.wait_for(SCREEN_PROMPT.rstrip())
+                    s.send(b"0.5")
+                    s.wait_for(SCREEN_PROMPT + "0.5")
+                    harness().wait_until(lambda: not s.cursor_hidden(), "the cursor of the entry")
+                    s.kill(number)
+                    self.assertEqual(s.wait_exit(), status)
+                    harness().assert_terminal_put_back(self, s)
+                    self.assertIsNone(s.margins(), "scroll region kept")
+                finally:
+                    s.close()
+
+
+def connected_tcp_pair():
+    """Both ends of a TCP connection on the loopback interface."""
+    with socket.socket() as server:
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        near = socket.create_connection(server.getsockname())
+        far, _ = server.accept()
+    return near, far
+
+
+def reset(sock):
+    # A zero linger time makes the close a reset: the other end's next read fails with ECONNRESET.
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+    sock.close()
+
+
+def read_until(stream, text, timeout=15):
+    out = b""
+    while text not in out:
+        ready, _, _ = select.select([stream], [], [], timeout)
+        if not ready:
+            raise AssertionError("no %r in %r" % (text, out))
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            raise AssertionError("output ended before %r: %r" % (text, out))
+        out += chunk
+    return out
+
+
+KEY_WAIT_POINT = b"1000:0126"
+
+
+class FailurePoints(unittest.TestCase):
+    def test_a_read_error_in_the_final_key_wait_names_the_key_wait(self):
+        # The line ends with a carriage return alone: a line feed after it would end the key wait.
+        for line in (b"0.5\r", b"2\r"):
+            with self.subTest(line=line):
+                dialogue = redirected_run(line + b"\n")
+                near, far = connected_tcp_pair()
+                proc = subprocess.Popen(PROGRAM, stdin=near, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=clean_env())
+                near.close()
+                try:
+                    far.sendall(line)
+                    out = read_until(proc.stdout, b"PRESS ANY KEY TO CONTINUE\r\n")
+                    reset(far)
+                    rest, err = proc.communicate(timeout=15)
+                finally:
+                    proc.kill()
+                    proc.wait()
+                self.assertEqual(out + rest, dialogue + report(b"Device I/O error", KEY_WAIT_POINT))
+                self.assertEqual((proc.returncode, err), (0, b""))
+
+    # Each print statement of the dialogue is a failure point of its own: a write error that is not a full
+    # disk or a vanished reader ends the run with a report naming it.
+    PRINT_CASES = [
+        # input, the output just before the statement's, the statement's own output, its failure point
+        (b"0.5\r\n", b"", b"Calculate the arccosine(x)\r\n", b"1000:0019"),
+        (b"0.5\r\n", b"", b"The arccosine( .5 )=", b"1000:0083"),
+        (b"2\r\n", b"", b"The arccosine( 2 )=(", b"1000:0102"),
+        (b"0.5\r\n", b" \r\n", b"\r\nPRESS", b"1000:010E"),
+        (b"0.5\r\n", b"", b"PRESS ANY KEY", b"1000:011A"),
+    ]
+
+    def test_a_failing_write_of_a_print_statement_names_that_statement(self):
+        # The failure is injected by the system-call tracer into the one write that carries the statement's
+        # first byte; the writes before it and the report's own writes go through.
+        for typed, lead, start, point in self.PRINT_CASES:
+            with self.subTest(statement=start, input=typed):
+                dialogue = redirected_run(typed)
+                offset = dialogue.index(lead + start) + len(lead)
+                writes = traced_writes(typed)
+                written = b""
+                for index, (fd, data) in enumerate(writes, start=1):
+                    if fd == 1 and len(written) + len(data) > offset:
+                        break
+                    if fd == 1:
+                        written += data
+                else:
+                    self.fail("no write carried byte %d: %r" % (offset, writes))
+                out = run_with_failing_write(typed, index)
+                self.assertEqual(out, written + report(b"Device I/O error", point))
+
+
+WRITE_CALL = re.compile(r'write\((\d+), "((?:\\x[0-9a-f]{2})*)"(?:\.\.\.)?, \d+\)\s+= (-?\d+)')
+
+
+def strace(*options):
+    return ["strace", "-f", "-qq", "-e", "trace=write", "-e", "signal=none", *options, "--", *PROGRAM]
+
+
+def traced_writes(typed):
+    """Every write call of a run on redirected input, in order: (descriptor, bytes written)."""
+    with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
+        p = subprocess.run(strace("-xx", "-s", "65536", "-o", trace.name), input=typed, stdout=subprocess.PIPE,
+                           stderr=subprocess.PIPE, env=clean_env(), timeout=60)
+        assert p.returncode == 0, p.stderr
+        with open(trace.name) as f:
+            calls = WRITE_CALL.findall(f.read())
+    return [(int(fd), bytes.fromhex(data.replace("\\x", ""))[:max(int(n), 0)]) for fd, data, n in calls]
+
+
+def run_with_failing_write(typed, index):
+    """Standard output of a run on redirected input whose index-th write call fails with EIO."""
+    p = subprocess.run(strace("-o", os.devnull, "-e", "inject=write:error=EIO:when=%d" % index), input=typed,
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=60)
+    assert p.returncode == 0 and p.stderr == b"", (p.returncode, p.stderr)
+    return p.stdout
+
+
+class BreakBeforeTheEndOfInput(unittest.TestCase):
+    TRIES = 20
+
+    @staticmethod
+    def start_behind():
+        default_signals()
+        # On a busy machine the program, woken by the signal, is then less likely to run before the pipe is
+        # closed: the race comes out the same way more often.
+        os.nice(19)
+
+    def test_a_break_that_has_arrived_is_taken_before_the_end_of_input(self):
+        for attempt in range(self.TRIES):
+            with self.subTest(attempt=attempt):
+                read_end, write_end = os.pipe()
+                proc = subprocess.Popen(PROGRAM, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        env=clean_env(), preexec_fn=self.start_behind)
+                os.close(read_end)
+                try:
+                    out = read_until(proc.stdout, PROMPT)
+                    os.write(write_end, b"12")
+                    # The program has taken both bytes and waits for the next: the break and the end of the input
+                    # then come together.
+                    harness().wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
+                                         "the program waiting for more input")
+                    proc.send_signal(signal.SIGINT)
+                    os.close(write_end)
+                    write_end = None
+                    rest, err = proc.communicate(timeout=15)
+                finally:
+                    if write_end is not None:
+                        os.close(write_end)
+                    proc.kill()
+                    proc.wait()
+                self.assertEqual(out + rest, TITLE + PROMPT + b"*Break*")
+                self.assertEqual((proc.returncode, err), (0, b""))
+
+
+def pipe_holds(fd):
+    count = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, count)
+    return count[0]
+
+
+def waiting(pid):
+    """Whether the process sleeps (in a wait for input, once it has started)."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rpartition(")")[2].split()[0] == "S"
+
+
+class CharacterWithoutPcCode(unittest.TestCase):
+    def test_line_entry_refuses_it_with_the_bell(self):
+        s = harness().Session(env={"NO87": None})
+        try:
+            s.wait_for(SCREEN_PROMPT.rstrip())
+            s.send(b"12")
+            s.wait_for(SCREEN_PROMPT + "12")
+            bells = s.output().count(b"\x07")
+            s.send(EURO)
+            harness().wait_until(lambda: s.output().count(b"\x07") > bells, "the bell for a key without a code")
+            harness().wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT) + 2), "the cursor after the text")
+            self.assertEqual(s.lines()[1], SCREEN_PROMPT + "12")
+            s.send(b"\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            self.assertIn("The arccosine( 12 )=( 0 ,", s.lines()[2])
+        finally:
+            s.close()
+
+    def test_it_ends_a_key_wait(self):
+        for typed, shown in ((b"0.5\r", "PRESS ANY KEY TO CONTINUE"), (b"1e308\r", HIT_ANY_KEY)):
+            with self.subTest(wait=shown):
+                s = harness().Session(env={"NO87": None})
+                try:
+                    s.wait_for(SCREEN_PROMPT.rstrip())
+                    s.send(typed)
+                    s.wait_for(shown)
+                    # The end's key wait drops what is typed during its first short pause: typed until it ends.
+                    self.assertEqual(s.press_until_exit(EURO, tries=30), 0)
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
