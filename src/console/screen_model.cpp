@@ -121,6 +121,10 @@ void screen_first_access(screen_model& m, std::string& out) {
     append_number(out, m.rows - 1);
     out += 'r';
     out += "\x1b[0;37;40m";  // attribute 07h: light grey on black
+    // The keypad in its application mode, so that its Enter sends a sequence
+    // of its own (in the normal mode some terminals send a line feed, the
+    // same byte as Ctrl-J) and its digits one each as well.
+    out += "\x1b=";
     m.term_row = 0;
     if (m.initial_scroll_pending) {
         // The cursor was on the bottom row at start: the region scrolls once
@@ -243,7 +247,9 @@ void screen_restore_bytes(const screen_model& m, std::string& out) {
         append_number(out, m.rows);
         out += "H\x1b[0m\x1b[2K";
     }
+    // The keypad back in its normal mode: a terminal cannot say which mode it
+    // was in, and the normal one is what a shell leaves it in.
     out += "\x1b[r\x1b"
-           "8\x1b[0m\x1b[?25h";
+           "8\x1b[0m\x1b[?25h\x1b>";
     if (m.term_cursor_style != 0) put_style(m, 0, out);
 }

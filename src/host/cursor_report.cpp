@@ -1,4 +1,4 @@
-// The cursor-position report parser.
+// The parsers of the terminal's answers to the start-up queries.
 #include "host/cursor_report.h"
 
 cursor_report find_cursor_report(const unsigned char* b, std::size_t n) {
@@ -21,6 +21,16 @@ cursor_report find_cursor_report(const unsigned char* b, std::size_t n) {
         }
         if (j < n && b[j] == 'R' && k == 1 && digits[1] > 0 && digits[1] <= 5)
             return {true, i, j + 1 - i, values[0], values[1]};
+    }
+    return {};
+}
+
+device_attributes find_device_attributes(const unsigned char* b, std::size_t n) {
+    for (std::size_t i = 0; i + 2 < n; ++i) {
+        if (b[i] != 0x1b || b[i + 1] != '[' || b[i + 2] != '?') continue;
+        std::size_t j = i + 3;
+        while (j < n && ((b[j] >= '0' && b[j] <= '9') || b[j] == ';')) ++j;
+        if (j < n && b[j] == 'c' && j > i + 3) return {true, i, j + 1 - i};
     }
     return {};
 }

@@ -32,8 +32,9 @@ volatile std::sig_atomic_t restore_current = 0;
 volatile std::sig_atomic_t restored = 0;
 
 // A terminal that answers at all answers at once, or within a slow link's
-// round trip; the wait only bounds the start-up delay on one that never
-// does. An answer that comes after it would reach line entry as keys.
+// round trip; the wait only bounds the start-up delay on one that answers
+// neither query. An answer that comes after it reaches keyboard reading,
+// which drops it as no key of its own.
 constexpr int cursor_answer_ms = 500;
 
 void write_all(int fd, const char* p, std::size_t count) {
@@ -117,14 +118,20 @@ bool terminal_cursor_position(int& row, int& column) {
         ::tcsetattr(answer_fd, TCSANOW, &quiet);
     }
 
-    write_all(screen_fd, "\x1b[6n", 4);
+    // The position, then the primary device attributes: a terminal answers
+    // in order, and almost every one answers the second, so that one that
+    // has no position to give is known as soon as that answer comes.
+    write_all(screen_fd, "\x1b[6n\x1b[c", 7);
     unsigned char got[256];
     std::size_t count = 0;
     cursor_report report;
+    device_attributes attributes;
     long deadline = now_ms() + cursor_answer_ms;
-    while (!report.found && count < sizeof got) {
-        long left = deadline - now_ms();
-        if (left <= 0) break;
+    while (!attributes.found && count < sizeof got) {
+        // Once the position is in, only what has come with it is looked at:
+        // a terminal that gives no attributes costs no wait.
+        long left = report.found ? 0 : deadline - now_ms();
+        if (left < 0) break;
         tty_read r{tty_status::timed_out, 0};
         if (answer_fd == keyboard_fd) {
             r = tty_input_read(static_cast<int>(left));
@@ -133,18 +140,27 @@ bool terminal_cursor_position(int& row, int& column) {
             if (::poll(&p, 1, static_cast<int>(left)) > 0 && ::read(answer_fd, &r.byte, 1) == 1)
                 r.status = tty_status::byte;
         }
-        if (r.status == tty_status::timed_out) continue;  // the loop checks the deadline
-        if (r.status != tty_status::byte) break;          // a signal waits, or the input ended
+        if (r.status == tty_status::timed_out) {
+            if (report.found) break;
+            continue;  // the loop checks the deadline
+        }
+        if (r.status != tty_status::byte) break;  // a signal waits, or the input ended
         got[count++] = r.byte;
-        report = find_cursor_report(got, count);
+        if (!report.found) report = find_cursor_report(got, count);
+        attributes = find_device_attributes(got, count);
     }
 
     if (answer_fd == keyboard_fd) {
         // Type-ahead around the answer goes back for line entry, in order.
         unsigned char rest[sizeof got];
         std::size_t kept = 0;
+        auto inside = [](std::size_t i, bool present, std::size_t at, std::size_t length) {
+            return present && i >= at && i < at + length;
+        };
         for (std::size_t i = 0; i < count; ++i)
-            if (!report.found || i < report.at || i >= report.at + report.length) rest[kept++] = got[i];
+            if (!inside(i, report.found, report.at, report.length) &&
+                !inside(i, attributes.found, attributes.at, attributes.length))
+                rest[kept++] = got[i];
         if (kept > 0) tty_input_unread(rest, kept);
     } else {
         ::tcsetattr(answer_fd, TCSANOW, &found);

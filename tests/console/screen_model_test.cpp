@@ -26,6 +26,7 @@ struct cell_terminal {
     std::string saved_sgr;
     bool cursor_visible = true;
     int cursor_style = 0;
+    bool keypad_application = false;
 
     // Rows and columns count from 1; the cells from 0.
     static std::size_t at(int one_based) { return static_cast<std::size_t>(one_based - 1); }
@@ -108,6 +109,8 @@ struct cell_terminal {
                     saved_row = row, saved_column = column, saved_sgr = sgr, i += 2;
                 } else if (k == '8') {
                     row = saved_row, column = saved_column, sgr = saved_sgr, i += 2;
+                } else if (k == '=' || k == '>') {
+                    keypad_application = k == '=', i += 2;
                 } else {
                     ASSERT_EQ(k, '[') << "unknown escape at " << i;
                     std::size_t j = i + 2;
@@ -205,6 +208,7 @@ TEST_F(ScreenModel, StartWritesNothingAndTheFirstAccessHidesTheCursorInTheRegion
     EXPECT_EQ(term.line(10), "r10 Hi");
     EXPECT_EQ(term.colours[9][4], grey_on_black);
     EXPECT_EQ(term.colours[9][5], grey_on_black);
+    EXPECT_TRUE(term.keypad_application);
     expect_cursor(10, 7);
     // Nothing the first access does is repeated.
     screen_first_access(m, out);
@@ -369,6 +373,7 @@ TEST_F(ScreenModel, RestorePutsBackRegionColoursCursorAndClearsTheLabelRow) {
     EXPECT_EQ(term.sgr, "");
     EXPECT_TRUE(term.cursor_visible);
     EXPECT_EQ(term.cursor_style, 0);
+    EXPECT_FALSE(term.keypad_application);
     EXPECT_EQ(term.row, 5);
     EXPECT_EQ(term.column, 2);
     EXPECT_EQ(term.line(5), "x5");

@@ -98,7 +98,8 @@ class Session:
         above it are filled with "filler N" lines, as if a shell session had been going on.
         prefill: bytes shown on the emulated screen before the start (after the filler lines), to set up text
         and the cursor position exactly.
-        answer_da: whether device attributes requests are answered; None: as answer_cpr says.
+        answer_da: whether device attributes requests are answered; None: as answer_cpr says; bytes: the answer
+        sent instead of the usual one.
         typeahead: keys typed before the program starts, while the terminal is still in the mode the shell left
         it in; their echo is on the screen when the program starts.
         """
@@ -164,7 +165,9 @@ class Session:
             os.write(self.master, data)
 
     def _reply_attributes(self, data):
-        if self.answer_da:
+        if isinstance(self.answer_da, bytes):
+            os.write(self.master, self.answer_da)
+        elif self.answer_da:
             os.write(self.master, data)
 
     def _type_ahead(self, keys):

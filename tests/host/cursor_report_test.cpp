@@ -45,4 +45,35 @@ TEST(CursorReport, IncompleteOrMalformedIsNoReport) {
     }
 }
 
+device_attributes find_da(const std::string& s) {
+    return find_device_attributes(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
+
+TEST(DeviceAttributes, FoundAmongKeysAndTheCursorReport) {
+    struct row {
+        std::string bytes;
+        std::size_t at, length;
+    } rows[] = {
+        {"\x1b[?62;c", 0, 7},
+        {"\x1b[?1;2c", 0, 7},
+        {"\x1b[?6c", 0, 5},
+        {"\x1b[3;1R\x1b[?64;1;2;6;9;15;18;21;22c", 6, 26},  // after the position, as terminals send them
+        {"0.5\x1b[?62;c\r", 3, 7},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.bytes.substr(1));
+        auto got = find_da(r.bytes);
+        ASSERT_TRUE(got.found);
+        EXPECT_EQ(got.at, r.at);
+        EXPECT_EQ(got.length, r.length);
+    }
+}
+
+TEST(DeviceAttributes, IncompleteOrOtherAnswersAreNone) {
+    for (std::string s : {"", "\x1b[?", "\x1b[?62;", "\x1b[?c", "\x1b[62c", "\x1b[>0;276;0c", "\x1b[3;1R", "\x1b[?1$y"}) {
+        SCOPED_TRACE(s);
+        EXPECT_FALSE(find_da(s).found);
+    }
+}
+
 }  // namespace
