@@ -12,6 +12,7 @@
 #include "console/screen_model.h"
 #include "console/standard_output.h"
 #include "core/run_state.h"
+#include "host/signals.h"
 #include "host/terminal.h"
 #include "host/tty_input.h"
 
@@ -29,6 +30,9 @@ struct console_state {
     int restore_key = -1;
     bool terminal_taken = false;
     bool restored = false;  // once: every end passes here, some twice
+    // What the device wrote on the screen's current line since its last line
+    // end (the prompt before an entry), to draw again after a stop.
+    std::string line_so_far;
 };
 
 console_state state;
@@ -75,8 +79,14 @@ void write_screen(std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == 13 || text[i] == 10) {
-            if (i > start) screen_put_glyphs(model, text.substr(start, i - start), bytes);
-            if (i < text.size()) screen_put_new_line(model, bytes);
+            if (i > start) {
+                screen_put_glyphs(model, text.substr(start, i - start), bytes);
+                state.line_so_far.append(text.substr(start, i - start));
+            }
+            if (i < text.size()) {
+                screen_put_new_line(model, bytes);
+                state.line_so_far.clear();
+            }
             start = i + 1;
         }
     }
@@ -113,7 +123,10 @@ void console_note_line_end() {
         state.stream_column = 1;
     else
         screen_note_new_line(model);
+    state.line_so_far.clear();
 }
+
+std::string_view console_line_so_far() { return state.line_so_far; }
 
 void console_take_terminal() {
     if (state.terminal_taken) return;
@@ -126,26 +139,71 @@ void console_leave_pending_wrap() {
     screen_new_line();
 }
 
+namespace {
+
+struct screen_reading {
+    int columns = 80, rows = 25;  // a standard display when the terminal gives no size
+    int row = 25, column = 1;
+};
+
+// The size of the screen and where its cursor is. Without an answer to the
+// cursor query: the bottom row, where a shell leaves the cursor after the
+// command line scrolled.
+screen_reading read_screen() {
+    screen_reading r;
+    if (!state.have_screen) return r;
+    terminal_size(r.columns, r.rows);
+    if (!terminal_cursor_position(r.row, r.column)) {
+        r.row = r.rows;
+        r.column = 1;
+    }
+    return r;
+}
+
+bool on_linux_console() {
+    const char* term = std::getenv("TERM");
+    return term && std::string_view(term).starts_with("linux");
+}
+
+}  // namespace
+
 void record_display_state() {
     console_take_terminal();
-    int columns = 80, rows = 25;
-    int row = 0, column = 1;
-    if (state.have_screen) {
-        terminal_size(columns, rows);
-        // No answer: the bottom row, where a shell leaves the cursor after
-        // the command line scrolled.
-        if (!terminal_cursor_position(row, column)) {
-            row = rows;
-            column = 1;
-        }
-    } else {
-        row = rows;
-    }
-    const char* term = std::getenv("TERM");
-    bool linux_console = term && std::string_view(term).starts_with("linux");
-    model = screen_model_start(columns, rows, row, column, linux_console);
+    screen_reading r = read_screen();
+    model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
     state.stream_column = 1;
     update_restore_bytes();
+}
+
+terminal_change console_follow_terminal() {
+    bool continued = take_continued_signal();
+    bool resized = take_resized_signal();
+    if (!state.have_screen || state.restored) return terminal_change::none;
+    if (terminal_given_back()) {
+        // Continued in the background the terminal stays the shell's: the run
+        // stops again, as touching the terminal from there would stop it, and
+        // waits for the continue that brings it to the foreground.
+        if (!terminal_take_back()) {
+            if (terminal_in_background()) stop_for_the_terminal();
+            return terminal_change::none;
+        }
+        // The terminal is the run's again, as at start: its size and where
+        // its cursor is now; what the run had set up goes back on at once.
+        bool was_touched = model.touched;
+        bool labels = model.label_row_shown;
+        screen_reading r = read_screen();
+        model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
+        model.label_row_shown = labels;  // still to be drawn again by line entry
+        if (was_touched) first_access();
+        flush();
+        return terminal_change::resumed;
+    }
+    if (!continued && !resized) return terminal_change::none;
+    screen_reading r = read_screen();
+    if (r.columns == model.width && r.rows == model.rows) return terminal_change::none;
+    screen_resize(model, r.columns, r.rows, r.row, r.column, bytes);
+    flush();
+    return terminal_change::resized;
 }
 
 void restore_display_state() {
@@ -170,6 +228,7 @@ void screen_write_glyphs(std::string_view glyphs) {
 void screen_new_line() {
     first_access();
     screen_put_new_line(model, bytes);
+    state.line_so_far.clear();
     flush();
 }
 

@@ -10,6 +10,9 @@ void console_end_line_both();
 int console_column();  // characters already on the current line
 int console_width();   // W
 void console_note_line_end();
+// What the device has written on the screen's current line since the last
+// line end: the prompt, when line entry starts after it.
+std::string_view console_line_so_far();
 // The run's frame is about to write at the cursor ("*Break*"): a cursor in
 // the pending wrap first moves to the next row, as the next glyph would,
 // so that the text does not land on the last character.
@@ -22,6 +25,14 @@ void console_take_terminal();
 // Reads the display (size, cursor) and sets up the screen model; takes the
 // terminals first if that has not been done.
 void record_display_state();
+
+// What the terminal went through since the last look, with the screen model
+// brought up to date: taken back after a stop of the run (once the run is in
+// the foreground again: its size, its cursor, the region and colours set up
+// again), or resized (the new size, the region set again, the cursor where
+// the terminal has it). The waits for keys call it when a signal wakes them.
+enum class terminal_change { none, resumed, resized };
+terminal_change console_follow_terminal();
 void restore_display_state();
 
 enum class cursor_shape { hidden, overwrite, insert, start };

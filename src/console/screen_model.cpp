@@ -23,6 +23,14 @@ void append_number(std::string& out, int n) {
     while (count > 0) out += digits[--count];
 }
 
+// The text region, rows 1 to R-1: the bottom row lies outside it. Setting it
+// homes the terminal's cursor.
+void set_region(const screen_model& m, std::string& out) {
+    out += "\x1b[1;";
+    append_number(out, m.rows - 1);
+    out += 'r';
+}
+
 // A printable ASCII character: the same byte in the terminal's UTF-8.
 bool is_plain(char c) {
     auto u = static_cast<unsigned char>(c);
@@ -117,9 +125,7 @@ void screen_first_access(screen_model& m, std::string& out) {
     m.shape = cursor_shape::hidden;
     // The scroll region keeps the bottom row still; setting it homes the
     // cursor, so the position is set after it.
-    out += "\x1b[1;";
-    append_number(out, m.rows - 1);
-    out += 'r';
+    set_region(m, out);
     out += "\x1b[0;37;40m";  // attribute 07h: light grey on black
     // The keypad in its application mode, so that its Enter sends a sequence
     // of its own (in the normal mode some terminals send a line feed, the
@@ -218,6 +224,31 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
         break;
     }
     show_cursor(m, true, out);
+}
+
+void screen_resize(screen_model& m, int width, int rows, int row, int column, std::string& out) {
+    m.width = std::max(width, 1);
+    m.rows = std::max(rows, 2);
+    m.row = std::clamp(row, 1, m.rows);
+    m.column = std::clamp(column, 1, m.width);
+    if (!m.touched) {
+        // As at start: the first access scrolls from the bottom row.
+        m.initial_scroll_pending = m.row == m.rows;
+        if (m.initial_scroll_pending) m.row = m.rows - 1;
+        return;
+    }
+    if (m.row == m.rows) {
+        // The whole screen scrolls: the region's bottom would leave row R.
+        out += "\x1b[r";
+        m.term_row = 0;
+        move_terminal(m, m.rows, 1, out);
+        out += '\n';
+        m.row = m.rows - 1;
+    }
+    // Setting the region homes the cursor: it is put back after it.
+    set_region(m, out);
+    m.term_row = 0;
+    move_terminal(m, m.row, m.column, out);
 }
 
 void screen_put_label_row(screen_model& m, std::string_view labels, std::string& out) {

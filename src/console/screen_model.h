@@ -63,6 +63,13 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out);
 // screen was never touched. The same bytes serve a signal handler.
 void screen_restore_bytes(const screen_model& m, std::string& out);
 
+// The terminal has a new size (W x R), and its cursor is at (row, column),
+// as it says. The text region is set again for rows 1 to R-1; a cursor on
+// the new bottom row is brought into the region by scrolling the whole
+// screen up one row, so that nothing of the run stays on row R. Nothing is
+// written before the first access.
+void screen_resize(screen_model& m, int width, int rows, int row, int column, std::string& out);
+
 // Labels on the bottom row, padded with blanks to W (cut at W), or the row
 // cleared when labels is empty; the cursor stays where it is. A shown row
 // is cleared again by the restore bytes.

@@ -66,12 +66,13 @@ int wait_for_one_key() {
     for (;;) {
         if (int s = terminating_signal()) return s;
         take_break_signal();
+        console_follow_terminal();  // the wait shows nothing to draw again
         tty_read r = tty_input_read(-1);
         if (r.status == tty_status::ended) return 0;  // the terminal has gone: nobody to wait for
         if (r.status != tty_status::byte) continue;
         tty_input_unread(&r.byte, 1);
         auto key = read_key(false);
-        if (key && key->kind != key_kind::break_key) return 0;
+        if (key && (key->kind == key_kind::character || key->kind == key_kind::extended)) return 0;
     }
 }
 

@@ -19,6 +19,8 @@ namespace {
 
 volatile std::sig_atomic_t break_pending = 0;
 volatile std::sig_atomic_t terminate_pending = 0;
+volatile std::sig_atomic_t continued_pending = 0;
+volatile std::sig_atomic_t resized_pending = 0;
 std::atomic<crash_restore_hook> restore_hook{nullptr};
 int wake_pipe[2] = {-1, -1};
 bool installed = false;
@@ -31,6 +33,9 @@ enum class role {
     ignore,     // SIGPIPE: a reader that has gone only loses bytes
     fault,      // SIGFPE: a divide or overflow fault is a run-time error
     fatal,      // any other signal that ends the process: the terminal put back, then die of it
+    stop,       // job control stops the process: the terminal put back, then stop
+    continued,  // SIGCONT: the run takes the terminal again, if it is in the foreground
+    resized,    // SIGWINCH: the screen has a new size
 };
 
 role role_of(int s) {
@@ -39,6 +44,9 @@ role role_of(int s) {
         case SIGTERM: case SIGHUP: case SIGQUIT: return role::terminate;
         case SIGPIPE: return role::ignore;
         case SIGFPE: return role::fault;
+        case SIGTSTP: case SIGTTIN: case SIGTTOU: return role::stop;
+        case SIGCONT: return role::continued;
+        case SIGWINCH: return role::resized;
         // Crashes, and every other signal whose default action ends the process.
         case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT: case SIGTRAP: case SIGSYS:
         case SIGUSR1: case SIGUSR2: case SIGALRM: case SIGXCPU: case SIGXFSZ: case SIGPROF:
@@ -89,6 +97,12 @@ void drain() {
     }
 }
 
+// The wake-up stays readable while a signal waits to be acted on: taking one
+// kind empties it, and it is filled again for the others.
+void wake_for_the_rest() {
+    if (break_pending || terminate_pending || continued_pending || resized_pending) wake();
+}
+
 void on_break(int) {
     break_pending = 1;
     wake();
@@ -97,6 +111,40 @@ void on_break(int) {
 void on_terminate(int signal_number) {
     if (terminate_pending == 0) terminate_pending = signal_number;
     wake();
+}
+
+void on_continued(int) {
+    continued_pending = 1;
+    wake();
+}
+
+void on_resized(int) {
+    resized_pending = 1;
+    wake();
+}
+
+struct sigaction stop_action;  // the handler below, as installed
+
+// A stop from job control: the terminal goes back to the shell as at the end
+// of the run, and the process stops as the signal's default action would.
+// When it is continued it carries on here, and the run takes the terminal
+// again at its next wait.
+void on_stop(int signal_number) {
+    int saved_errno = errno;
+    terminal_give_back();
+    struct sigaction default_action {};
+    default_action.sa_handler = SIG_DFL;
+    ::sigaction(signal_number, &default_action, nullptr);
+    sigset_t just_this, before;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, signal_number);
+    ::sigprocmask(SIG_UNBLOCK, &just_this, &before);
+    ::raise(signal_number);  // stops here
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    ::sigaction(signal_number, &stop_action, nullptr);
+    continued_pending = 1;
+    wake();
+    errno = saved_errno;
 }
 
 void on_fatal(int signal_number) {
@@ -181,6 +229,21 @@ void install_signal_handlers() {
                 sigemptyset(&action.sa_mask);
                 action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
                 break;
+            case role::stop:
+                // Without SA_RESTART: a wait that the stop broke off comes back
+                // to look at the continue, rather than blocking in the shell's
+                // line mode.
+                action.sa_handler = on_stop;
+                stop_action = action;
+                break;
+            case role::continued:
+                action.sa_handler = on_continued;
+                action.sa_flags = SA_RESTART;
+                break;
+            case role::resized:
+                action.sa_handler = on_resized;
+                action.sa_flags = SA_RESTART;
+                break;
             case role::none: break;
         }
         saved[s] = found;
@@ -204,8 +267,7 @@ bool take_break_signal() {
     drain();
     bool was = break_pending != 0;
     break_pending = 0;
-    // The wake-up stays readable for a terminating signal not yet acted on.
-    if (terminate_pending != 0) wake();
+    wake_for_the_rest();
     return was;
 }
 
@@ -219,9 +281,29 @@ void set_fault_return(sigjmp_buf* point) { fault_return = point; }
 
 processor_fault taken_fault() { return static_cast<processor_fault>(fault_kind); }
 
+void stop_for_the_terminal() { ::raise(SIGTTIN); }
+
 void clear_pending_signals() {
     drain();
     break_pending = 0;
     terminate_pending = 0;
+    continued_pending = 0;
+    resized_pending = 0;
     fault_kind = 0;
+}
+
+bool take_continued_signal() {
+    drain();
+    bool was = continued_pending != 0;
+    continued_pending = 0;
+    wake_for_the_rest();
+    return was;
+}
+
+bool take_resized_signal() {
+    drain();
+    bool was = resized_pending != 0;
+    resized_pending = 0;
+    wake_for_the_rest();
+    return was;
 }

@@ -1,7 +1,9 @@
 // Signals: SIGINT plays the break key; SIGTERM, SIGHUP and SIGQUIT end the
 // run; every other signal that ends the process (a crash, SIGUSR1, SIGALRM,
 // a real-time signal ...) puts the terminal back first and then ends it;
-// SIGPIPE is ignored, so that a reader that has gone only loses bytes.
+// a stop from job control puts it back and stops, and a continue or a
+// resize is noted for the run's next wait; SIGPIPE is ignored, so that a
+// reader that has gone only loses bytes.
 #pragma once
 #include <csetjmp>
 
@@ -18,6 +20,17 @@ int signal_wakeup_fd();
 bool take_break_signal();
 // A SIGINT waits, without taking it.
 bool break_signal_waiting();
+
+// The process was stopped by job control (SIGTSTP, SIGTTIN, SIGTTOU) and has
+// been continued, or got a SIGCONT, since the last call (the call clears
+// it). A stop gives the terminal back first (terminal_give_back).
+bool take_continued_signal();
+// The screen was resized (SIGWINCH) since the last call (the call clears it).
+bool take_resized_signal();
+
+// Stops the process as a background job that touched its terminal would be
+// stopped (SIGTTIN); a continue comes back from it as one after any stop.
+void stop_for_the_terminal();
 
 // The first signal that arrived to end the run (SIGTERM, SIGHUP or SIGQUIT),
 // or 0. It stays set: once it came, the run ends.

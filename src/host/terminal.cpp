@@ -30,6 +30,8 @@ char restore_buffers[2][restore_capacity];
 std::size_t restore_lengths[2] = {0, 0};
 volatile std::sig_atomic_t restore_current = 0;
 volatile std::sig_atomic_t restored = 0;
+// Set while the terminal is the shell's again during a stop of the run.
+volatile std::sig_atomic_t given_back = 0;
 
 // A terminal that answers at all answers at once, or within a slow link's
 // round trip; the wait only bounds the start-up delay on one that answers
@@ -61,6 +63,14 @@ void make_raw(termios& t) {
     t.c_cc[VTIME] = 0;
 }
 
+// tcsetattr, again when a signal (a stop, say) broke it off.
+int set_attributes(int fd, int when, const termios& t) {
+    int r;
+    do r = ::tcsetattr(fd, when, &t);
+    while (r != 0 && errno == EINTR);
+    return r;
+}
+
 long now_ms() {
     timespec ts;
     ::clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -73,7 +83,7 @@ bool terminal_open(bool output_redirected, bool input_redirected) {
     if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) {
         termios raw = keyboard_found;
         make_raw(raw);
-        if (::tcsetattr(0, TCSANOW, &raw) == 0) {
+        if (set_attributes(0, TCSANOW, raw) == 0) {
             keyboard_fd = 0;
             keyboard_raw = 1;
         }
@@ -115,7 +125,7 @@ bool terminal_cursor_position(int& row, int& column) {
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
         quiet.c_cc[VMIN] = 0;
         quiet.c_cc[VTIME] = 0;
-        ::tcsetattr(answer_fd, TCSANOW, &quiet);
+        set_attributes(answer_fd, TCSANOW, quiet);
     }
 
     // The position, then the primary device attributes: a terminal answers
@@ -128,9 +138,13 @@ bool terminal_cursor_position(int& row, int& column) {
     device_attributes attributes;
     long deadline = now_ms() + cursor_answer_ms;
     while (!attributes.found && count < sizeof got) {
-        // Once the position is in, only what has come with it is looked at:
-        // a terminal that gives no attributes costs no wait.
-        long left = report.found ? 0 : deadline - now_ms();
+        // Once the position is in, only what has come with it is looked at on
+        // the keyboard: a terminal that gives no attributes costs no wait, and
+        // an answer that comes late is dropped as no key. Read quietly from the
+        // controlling terminal, the attributes are waited for, so that they are
+        // not echoed once its settings are back.
+        bool wait_for_attributes = !report.found || answer_fd != keyboard_fd;
+        long left = wait_for_attributes ? deadline - now_ms() : 0;
         if (left < 0) break;
         tty_read r{tty_status::timed_out, 0};
         if (answer_fd == keyboard_fd) {
@@ -141,7 +155,7 @@ bool terminal_cursor_position(int& row, int& column) {
                 r.status = tty_status::byte;
         }
         if (r.status == tty_status::timed_out) {
-            if (report.found) break;
+            if (!wait_for_attributes) break;
             continue;  // the loop checks the deadline
         }
         if (r.status != tty_status::byte) break;  // a signal waits, or the input ended
@@ -163,7 +177,7 @@ bool terminal_cursor_position(int& row, int& column) {
                 rest[kept++] = got[i];
         if (kept > 0) tty_input_unread(rest, kept);
     } else {
-        ::tcsetattr(answer_fd, TCSANOW, &found);
+        set_attributes(answer_fd, TCSANOW, found);
         ::close(answer_fd);
     }
     if (!report.found || report.row <= 0 || report.column <= 0) return false;
@@ -185,19 +199,70 @@ void terminal_set_restore_bytes(const char* bytes, std::size_t count) {
     restore_current = next;
 }
 
-void terminal_restore_now() {
-    if (restored) return;
-    restored = 1;
-    int saved_errno = errno;  // a signal handler must leave it as it was
+namespace {
+
+// The restore bytes and the keyboard's settings as found. Async-signal-safe.
+void put_back() {
     int current = restore_current;
     if (screen_fd >= 0 && restore_lengths[current] > 0)
         write_all(screen_fd, restore_buffers[current], restore_lengths[current]);
     // TCSADRAIN: the restore bytes reach the terminal under the settings
     // they were written with; keys typed ahead stay for the shell.
-    if (keyboard_raw) ::tcsetattr(keyboard_fd, TCSADRAIN, &keyboard_found);
+    if (keyboard_raw) set_attributes(keyboard_fd, TCSADRAIN, keyboard_found);
+}
+
+}  // namespace
+
+void terminal_restore_now() {
+    if (restored) return;
+    restored = 1;
+    int saved_errno = errno;  // a signal handler must leave it as it was
+    if (!given_back) put_back();
     if (screen_fd_opened) ::close(screen_fd);
     screen_fd = -1;
     errno = saved_errno;
+}
+
+void terminal_give_back() {
+    if (restored || given_back) return;
+    int saved_errno = errno;
+    put_back();
+    given_back = 1;
+    errno = saved_errno;
+}
+
+bool terminal_given_back() { return given_back != 0; }
+
+namespace {
+int job_terminal() { return keyboard_raw ? keyboard_fd : screen_fd; }
+}  // namespace
+
+bool terminal_in_background() {
+    int terminal = job_terminal();
+    return terminal >= 0 && ::tcgetpgrp(terminal) != ::getpgrp();
+}
+
+bool terminal_take_back() {
+    if (!given_back || restored) return false;
+    // In the background the terminal is the foreground job's: touching it
+    // would stop the run again.
+    if (job_terminal() < 0 || terminal_in_background()) return false;
+    // A stop that comes while the terminal is being taken waits until it is.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    for (int s : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, s);
+    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    if (keyboard_raw) {
+        // The settings the shell has now are the ones to put back next time.
+        termios now{};
+        if (::tcgetattr(keyboard_fd, &now) == 0) keyboard_found = now;
+        termios raw = keyboard_found;
+        make_raw(raw);
+        set_attributes(keyboard_fd, TCSANOW, raw);
+    }
+    given_back = 0;
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
+    return true;
 }
 
 void terminal_reset() {
@@ -208,4 +273,5 @@ void terminal_reset() {
     keyboard_raw = 0;
     restore_lengths[0] = restore_lengths[1] = 0;
     restored = 0;
+    given_back = 0;
 }

@@ -30,6 +30,21 @@ void terminal_set_restore_bytes(const char* bytes, std::size_t count);
 // only once, so a signal after the normal end does nothing more.
 void terminal_restore_now();
 
+// A stop of the run: the terminal goes back as terminal_restore_now puts it
+// (the restore bytes, the keyboard's settings as found) but stays the run's
+// to take back. Async-signal-safe; nothing when already given back.
+void terminal_give_back();
+bool terminal_given_back();
+
+// Takes the terminal again after a stop: the keyboard's settings as the
+// shell left them become the ones found, and the keyboard goes raw again.
+// False, and nothing touched, while the run is not in the terminal's
+// foreground (continued in the background) or has nothing to take back.
+bool terminal_take_back();
+// The run is not in its terminal's foreground (it was continued as a
+// background job).
+bool terminal_in_background();
+
 // Forgets the terminals without touching them: the state before
 // terminal_open, for a test that starts over.
 void terminal_reset();

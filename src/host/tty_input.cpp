@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "host/signals.h"
+#include "host/terminal.h"
 
 namespace {
 int keyboard_fd = -1;
@@ -43,8 +44,12 @@ tty_read tty_input_read(int timeout_ms) {
     if (!queued.empty()) return take_front();
     if (keyboard_fd < 0) return {tty_status::ended, 0};
     for (;;) {
-        pollfd fds[2] = {{keyboard_fd, POLLIN, 0}, {signal_wakeup_fd(), POLLIN, 0}};
-        int n = ::poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+        // While the terminal is the shell's (the run was stopped, and continued
+        // in the background) nothing is read from it: its keys are the shell's,
+        // and reading would stop the run again. Only a signal ends the wait.
+        int keys = terminal_given_back() ? -1 : keyboard_fd;
+        pollfd fds[2] = {{keys, POLLIN, 0}, {signal_wakeup_fd(), POLLIN, 0}};
+        int n = ::poll(fds, 2, timeout_ms);
         if (n < 0 && errno == EINTR) continue;  // a handler's wake-up shows on the second descriptor
         if (n < 0) return {tty_status::ended, 0};
         if (n == 0) return {tty_status::timed_out, 0};

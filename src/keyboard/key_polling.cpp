@@ -11,8 +11,10 @@
 std::string poll_key() {
     if (input_redirected) {
         input_event e = next_input_byte();
-        // A SIGINT from outside is dropped, as the break key is here.
-        while (e.kind == input_event_kind::break_signal) e = next_input_byte();
+        // A SIGINT from outside is dropped, as the break key is here; a key
+        // wait has nothing to draw again for a terminal taken back or resized.
+        while (e.kind == input_event_kind::break_signal || e.kind == input_event_kind::screen_changed)
+            e = next_input_byte();
         if (e.kind == input_event_kind::end) end_of_run();  // no bytes left: the run ends silently
         return std::string(1, static_cast<char>(e.byte));
     }
@@ -21,6 +23,8 @@ std::string poll_key() {
             case key_kind::character: return std::string(1, static_cast<char>(key->code));
             case key_kind::extended: return std::string{'\0', static_cast<char>(key->code)};
             case key_kind::break_key: continue;  // dropped: look again
+            case key_kind::screen_resumed:
+            case key_kind::screen_resized: continue;  // no key: a key wait shows nothing to draw again
         }
     }
     return {};

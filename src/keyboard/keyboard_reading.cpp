@@ -3,6 +3,7 @@
 // outside plays Ctrl-Break, the one key a terminal cannot send.
 #include "keyboard/keyboard_reading.h"
 
+#include "console/console.h"
 #include "core/run_end.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
@@ -23,10 +24,16 @@ bool accepted_scan_code(std::uint8_t s) {
            s == right || (s >= end && s <= alt_f12);
 }
 
-// A signal woke the wait: the break key, or the end of the run.
+// A signal woke the wait: the break key, the end of the run, or a terminal
+// taken back or resized.
 std::optional<key_event> signalled() {
     if (take_break_signal()) return key_event{key_kind::break_key, 0};
     end_if_terminating();
+    switch (console_follow_terminal()) {
+        case terminal_change::resumed: return key_event{key_kind::screen_resumed, 0};
+        case terminal_change::resized: return key_event{key_kind::screen_resized, 0};
+        case terminal_change::none: break;
+    }
     return std::nullopt;
 }
 

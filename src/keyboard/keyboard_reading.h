@@ -3,7 +3,15 @@
 #include <cstdint>
 #include <optional>
 
-enum class key_kind { character, extended, break_key };
+enum class key_kind {
+    character,
+    extended,
+    break_key,
+    // Not keys: the terminal was taken back after a stop of the run, or
+    // resized. What a wait shows (line entry's text) is to be drawn again.
+    screen_resumed,
+    screen_resized,
+};
 
 struct key_event {
     key_kind kind;

@@ -147,6 +147,8 @@ edit_outcome apply_key(entry_state& state, key_event key) {
         case key_kind::character: apply_character_action(state, key.code, out); break;
         case key_kind::extended: apply_extended_action(state, key.code, out); break;
         case key_kind::break_key: apply_character_action(state, pc_char::ctrl_c, out); break;
+        case key_kind::screen_resumed:
+        case key_kind::screen_resized: break;  // line entry draws the entry again itself
     }
     return out;
 }
@@ -265,4 +267,86 @@ void update_view(entry_view& view, const entry_state& state, const edit_outcome&
 
 void finish_view(entry_view& view, std::vector<screen_step>& steps) {
     place_cursor(view, view.shown.size(), true, steps);
+}
+
+namespace {
+
+// Writes a blank at (row, column) of the text region, if it is on the screen.
+void blank_at(entry_view& v, int row, int column, std::vector<screen_step>& steps) {
+    if (row < 1 || row > v.height - 1 || column < 1 || column > v.width) return;
+    move_to(v, row, column, steps);
+    steps.push_back({false, ' ', 0, 0});
+    note_glyph(v);
+}
+
+// Writes the whole text from its start and puts the cursor at its place.
+void write_whole(entry_view& v, const entry_state& state, std::vector<screen_step>& steps) {
+    for (std::size_t i = 0; i < state.text.size(); ++i)
+        write_at(v, i, static_cast<unsigned char>(state.text[i]), steps);
+    v.shown = state.text;
+}
+
+}  // namespace
+
+entry_view redraw_view(int width, int height, int row, int column, const entry_state& state,
+                       std::vector<screen_step>& steps) {
+    entry_view v = make_entry_view(width, height, row, column);
+    write_whole(v, state, steps);
+    place_cursor(v, std::min(state.cursor, state.text.size()), false, steps);
+    return v;
+}
+
+void relayout_view(entry_view& view, const entry_state& state, int width, int height, int row, int column,
+                   std::vector<screen_step>& steps) {
+    const entry_view old = view;
+    const int new_width = std::max(width, 1), new_height = std::max(height, 2);
+    // How far the screen cursor stood from the start of the prompt's line
+    // (the entry begins after the prompt, which begins a line).
+    const long cursor_offset =
+        static_cast<long>(old.cursor_row - old.start_row) * old.width + (old.cursor_column - 1);
+    // A terminal that wraps its lines again (as tmux does) puts that offset
+    // at the new width, the cursor perhaps in the pending wrap at a row's end.
+    const int rewrapped_column = static_cast<int>(cursor_offset % new_width) + 1;
+    const bool pending_at_row_end = cursor_offset > 0 && cursor_offset % new_width == 0 && column == new_width;
+    // One that keeps its rows (as xterm does) leaves the cursor in its column,
+    // cut at the new width, and moves all rows alike.
+    const int kept_column = std::min(std::min(old.cursor_column, old.width), new_width);
+    const bool rewrapped = (column == rewrapped_column || pending_at_row_end) && !(column == kept_column &&
+                                                                                    column != rewrapped_column);
+    int start_row, start_column;
+    if (rewrapped) {
+        long rows_before = cursor_offset / new_width - (pending_at_row_end ? 1 : 0);
+        long entry_offset = old.start_column - 1;  // from the start of the prompt's line
+        start_row = static_cast<int>(row - rows_before + entry_offset / new_width);
+        start_column = static_cast<int>(entry_offset % new_width) + 1;
+    } else {
+        start_row = old.start_row + (row - old.cursor_row);
+        start_column = std::min(old.start_column, new_width);
+    }
+
+    view.width = new_width;
+    view.height = new_height;
+    view.start_row = start_row;
+    view.start_column = start_column;
+    view.cursor_row = row;
+    view.cursor_column = column;
+
+    // Where the terminal kept its rows, the old text's cells that the new
+    // layout does not cover are blanked first, before any row can scroll.
+    if (!rewrapped) {
+        const int shift = row - old.cursor_row;
+        for (std::size_t i = 0; i < old.shown.size(); ++i) {
+            place_on_screen was = position_of(old, i);
+            was.row += shift;
+            if (was.column > new_width) continue;  // cut off by the terminal
+            bool covered = false;
+            for (std::size_t j = 0; j < state.text.size() && !covered; ++j) {
+                place_on_screen now = position_of(view, j);
+                covered = now.row == was.row && now.column == was.column;
+            }
+            if (!covered) blank_at(view, was.row, was.column, steps);
+        }
+    }
+    write_whole(view, state, steps);
+    place_cursor(view, std::min(state.cursor, state.text.size()), false, steps);
 }

@@ -89,3 +89,20 @@ void update_view(entry_view& view, const entry_state& state, const edit_outcome&
 // that ends in the last column leaves the cursor in the pending wrap so
 // that the line break that follows moves down one row only.
 void finish_view(entry_view& view, std::vector<screen_step>& steps);
+
+// The entry drawn afresh at (row, column) of a width x height screen, as
+// after the terminal was taken back from a stop: the whole text, and the
+// cursor at its place. Appends the steps and returns the new view.
+entry_view redraw_view(int width, int height, int row, int column, const entry_state& state,
+                       std::vector<screen_step>& steps);
+
+// The terminal changed to width x height under the entry, and its cursor is
+// now at (row, column). Finds where the entry stands now: a terminal that
+// wraps its lines again (as tmux does) has moved the text with them, and
+// the cursor is where the new width puts it; one that keeps its rows (as
+// xterm does) has cut them at the new width and moved them all as far as
+// the cursor moved. Then lays the text out from its start at the new width,
+// blanks what the old layout left outside the new one, and puts the cursor
+// back. Appends the steps.
+void relayout_view(entry_view& view, const entry_state& state, int width, int height, int row, int column,
+                   std::vector<screen_step>& steps);

@@ -23,6 +23,7 @@ bool labels_shown = false;
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
+    std::string prompt;  // what stands before the entry on its line
     entry_view view;
     std::vector<screen_step> steps;
 
@@ -54,6 +55,22 @@ struct entry_screen {
         carry_out();
     }
 
+    // The terminal was taken back after a stop, or resized: the entry is
+    // drawn again where it now stands, the label row with it.
+    void follow(const entry_state& state, terminal_change change) {
+        if (!on || change == terminal_change::none) return;
+        if (change == terminal_change::resumed) {
+            // At the cursor as the terminal now has it: the prompt, then the text.
+            if (!prompt.empty()) screen_write_glyphs(prompt);
+            view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
+                               steps);
+        } else
+            relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
+                          steps);
+        carry_out();
+        if (labels_shown) screen_label_row(label_row_text(view.width));
+    }
+
     void finish() {
         if (!on) return;
         finish_view(view, steps);
@@ -72,6 +89,7 @@ std::string enter_line() {
     entry_screen screen;
     screen.on = !(input_redirected && output_redirected);
     if (screen.on) {
+        screen.prompt = console_line_so_far();
         screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
         screen.show(state, {});
     }
@@ -95,6 +113,10 @@ std::string enter_line() {
         if (input_redirected) {
             input_event e = next_input_byte();
             if (waits) screen.cursor(cursor_shape::hidden);
+            if (e.kind == input_event_kind::screen_changed) {
+                screen.follow(state, e.change);
+                continue;
+            }
             if (e.kind == input_event_kind::break_signal) {
                 // A SIGINT from outside is the break key here too.
                 outcome = apply_key(state, {key_kind::break_key, 0});
@@ -112,6 +134,11 @@ std::string enter_line() {
             std::optional<key_event> key = read_key(true);
             if (waits) screen.cursor(cursor_shape::hidden);
             if (!key) continue;
+            if (key->kind == key_kind::screen_resumed || key->kind == key_kind::screen_resized) {
+                screen.follow(state, key->kind == key_kind::screen_resumed ? terminal_change::resumed
+                                                                           : terminal_change::resized);
+                continue;
+            }
             outcome = apply_key(state, *key);
         }
 

@@ -24,6 +24,8 @@ input_event next_input_byte() {
             case read_status::signal:
                 end_if_terminating();
                 if (take_break_signal()) return {input_event_kind::break_signal, 0};
+                if (terminal_change c = console_follow_terminal(); c != terminal_change::none)
+                    return {input_event_kind::screen_changed, 0, c};
                 continue;  // nothing waits any more: the wake-up was emptied
             case read_status::failed: {
                 run_time_error error = device_error_of(r.error);

@@ -2,15 +2,19 @@
 // byte at a time, with the run's rules for signals and read errors.
 #pragma once
 
+#include "console/console.h"
+
 enum class input_event_kind {
-    byte,         // a byte came
-    end,          // no bytes left
-    break_signal  // a SIGINT came first; it is taken
+    byte,            // a byte came
+    end,             // no bytes left
+    break_signal,    // a SIGINT came first; it is taken
+    screen_changed,  // the terminal the entry shows on was taken back or resized
 };
 
 struct input_event {
     input_event_kind kind;
-    unsigned char byte;  // with kind byte
+    unsigned char byte = 0;                         // with kind byte
+    terminal_change change = terminal_change::none;  // with kind screen_changed
 };
 
 // The next byte of redirected standard input, waiting without using the

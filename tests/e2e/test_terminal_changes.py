@@ -1,0 +1,258 @@
+"""The terminal the run is on changes under it or is of another kind: a stop and a continue from job control,
+a terminal that answers the cursor query late or never, and the keypad in its application mode."""
+import os
+import shlex
+import shutil
+import signal
+import subprocess
+import sys
+import termios
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
+from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
+
+PROMPT = "Input x? "
+HIT_ANY_KEY = "Hit any key to return to system"
+
+
+def result_line(typed):
+    """The result line for typed, as the program shows it on redirected output (without its trailing blank)."""
+    p = subprocess.run(PROGRAM, input=typed + b"\r\n", stdout=subprocess.PIPE, env=clean_env(), timeout=30)
+    line = next(line for line in p.stdout.split(b"\r\n") if line.startswith(b"The arccosine("))
+    return line.decode().rstrip()
+
+
+def process_state(pid):
+    """The one-letter state of a process: R running, S sleeping, T stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rpartition(")")[2].split()[0]
+
+
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class JobControl(unittest.TestCase):
+    """The program in the foreground of an interactive shell in a tmux pane, stopped and continued from outside
+    as job control does."""
+
+    def setUp(self):
+        self.pane = TmuxPane(self, INTERACTIVE_SHELL)
+        self.pane.wait_for(SHELL_PROMPT)
+        self.pane.run_in_shell("stty -a > %s" % self.pane.path("stty-before"))
+
+    def stty_now(self, name):
+        """The shell's terminal settings as stty shows them."""
+        path = self.pane.path(name)
+        self.pane.run_in_shell("stty -a > %s" % path)
+        with open(path) as f:
+            return f.read()
+
+    def stty_before(self):
+        with open(self.pane.path("stty-before")) as f:
+            return f.read()
+
+    def start_program(self):
+        """Starts the program as a job of the shell; its process id."""
+        pid_file = self.pane.path("pid")
+        self.pane.keys("-l", "sh -c 'echo $$ > %s; exec %s'" % (pid_file, shlex.join(PROGRAM)))
+        self.pane.keys("Enter")
+        self.pane.wait_for(PROMPT.rstrip())
+        with open(pid_file) as f:
+            return int(f.read())
+
+    def wait_for_entry(self, text):
+        shown = (PROMPT + text).rstrip()  # the pane drops trailing blanks
+        self.pane.wait(lambda: shown in self.pane.lines(), "the entry %r" % text)
+
+    def keyboard_settings(self):
+        """The termios local flags of the pane's terminal, read from outside."""
+        fd = os.open(self.pane.show("pane_tty"), os.O_RDWR | os.O_NOCTTY)
+        try:
+            return termios.tcgetattr(fd)[3]
+        finally:
+            os.close(fd)
+
+    def stop(self, pid):
+        os.kill(pid, signal.SIGTSTP)
+        self.pane.wait(lambda: process_state(pid) == "T", "the program to stop")
+        self.pane.wait_for("Stopped")
+        # What the shell finds while the program is stopped is checked on its own, so that the run goes on to
+        # the continue whatever it shows.
+        with self.subTest("the shell's terminal while the program is stopped"):
+            self.assertEqual(self.stty_now("stty-stopped"), self.stty_before())
+            self.assertEqual(self.pane.show("cursor_flag"), "1", "cursor hidden while stopped")
+            # The whole pane scrolls for the shell again: the prompt after seq's last line is on the bottom row.
+            self.pane.keys("-l", "seq 40")
+            self.pane.keys("Enter")
+            self.pane.wait(lambda: seq_end(self.pane.lines()) is not None, "the prompt after seq")
+            lines = self.pane.lines()
+            self.assertEqual(seq_end(lines), self.pane.rows - 1, "the pane did not scroll to its bottom row:\n%s"
+                             % "\n".join(lines))
+            self.assertEqual(self.pane.show("scroll_region_lower"), str(self.pane.rows - 1))
+
+    def resume_and_finish(self, pid):
+        """fg: the entry goes on where it was stopped, and the run ends with the terminal put back."""
+        self.pane.keys("-l", "fg")
+        self.pane.keys("Enter")
+        # Once its keys no longer raise signals the program has taken the terminal again.
+        self.pane.wait(lambda: not self.keyboard_settings() & termios.ISIG, "the program to take the terminal back")
+        self.pane.keys("3")
+        self.wait_for_entry("123")
+        self.pane.keys("Enter")
+        want = result_line(b"123")
+        lines = self.pane.wait_for(want)
+        row = lines.index(want)
+        self.assertEqual(lines[row - 1], PROMPT + "123", "the result line not right after the entry")
+        self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.pane.keys("k")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+        self.assertEqual(self.pane.show("cursor_flag"), "1", "cursor left hidden")
+        self.assertEqual(self.pane.show("scroll_region_lower"), str(self.pane.rows - 1))
+
+    def test_stopped_from_outside_then_fg(self):
+        pid = self.start_program()
+        self.pane.keys("12")
+        self.wait_for_entry("12")
+        self.stop(pid)
+        self.resume_and_finish(pid)
+
+    def test_continued_in_the_background_then_fg(self):
+        pid = self.start_program()
+        self.pane.keys("12")
+        self.wait_for_entry("12")
+        self.stop(pid)
+        shown = self.pane.lines()
+        os.kill(pid, signal.SIGCONT)
+        # Running again (waiting, or stopped once more by touching the terminal from the background): by then
+        # it has handled the continue, and it has left the shell's terminal alone.
+        self.pane.wait(lambda: process_state(pid) in ("S", "T"), "the program to settle after the continue")
+        self.assertEqual(self.pane.lines(), shown, "written while in the background")
+        self.assertEqual(self.stty_now("stty-continued"), self.stty_before())
+        self.resume_and_finish(pid)
+
+    def test_ctrl_z_typed_is_a_character_of_the_line(self):
+        pid = self.start_program()
+        self.pane.keys("1", "C-z", "2")
+        self.wait_for_entry("1\u21922")  # code 26 shows as its glyph, an arrow
+        self.assertNotEqual(process_state(pid), "T")
+        self.pane.keys("Escape")
+        self.wait_for_entry("")
+        self.pane.keys("-l", "0.5")
+        self.pane.keys("Enter")
+        self.pane.wait_for(result_line(b"0.5"))
+        self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.pane.keys("k")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+
+
+def seq_end(lines):
+    """The row of the shell's prompt after seq 40, or None while it has not come."""
+    return next((i + 1 for i in range(len(lines) - 1) if lines[i] == "40" and lines[i + 1] == SHELL_PROMPT), None)
+
+
+def process_state_or_gone(pid):
+    try:
+        state = process_state(pid)
+    except FileNotFoundError:
+        return "gone"
+    # Ended but not yet reaped by the shell.
+    return "gone" if state == "Z" else state
+
+
+class CursorQuery(unittest.TestCase):
+    BOTTOM = "BOTTOM"
+    DIALOGUE = ["Calculate the arccosine(x)", PROMPT + "0.5", "The arccosine( .5 )= 1.047197551196598", "",
+                "PRESS ANY KEY TO CONTINUE"]
+    CASES = [
+        # name, answers the cursor position, answers device attributes, keys typed before the start
+        ("answers device attributes only", False, True, b""),
+        ("answers device attributes only, keys typed ahead", False, True, b"0.5\r"),
+        ("answers nothing, keys typed ahead", False, False, b"0.5\r"),
+        ("answers both, keys typed ahead", True, True, b"0.5\r"),
+        # A position that comes after the attributes is no answer: the run decides when the attributes come,
+        # not at the end of the wait for the position.
+        ("answers device attributes, then a late position", False,
+         harness().DEVICE_ATTRIBUTES_ANSWER + b"\x1b[5;1R", b""),
+    ]
+
+    def test_the_dialogue_is_right_whatever_the_terminal_answers(self):
+        rows = 25
+        for name, cpr, da, typeahead in self.CASES:
+            with self.subTest(name):
+                s = harness().Session(rows=rows, cols=80, answer_cpr=cpr, answer_da=da, typeahead=typeahead,
+                                      prefill=b"\x1b[%dH%s\x1b[5H" % (rows, self.BOTTOM.encode()), env={"NO87": None})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    if not typeahead:
+                        s.send(b"0.5\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    lines = s.lines()
+                    top = lines.index(self.DIALOGUE[0])
+                    self.assertEqual(lines[top:top + len(self.DIALOGUE)], self.DIALOGUE)
+                    if not cpr:
+                        # Not knowing the row, the run takes the bottom of the text region.
+                        self.assertEqual(top + len(self.DIALOGUE), rows - 2)
+                    self.assertEqual(lines[rows - 1], self.BOTTOM)
+                    s.send(b"k")
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+
+# xterm's keypad: what each key sends in application keypad mode, and in normal mode.
+APPLICATION_KEYPAD = {**{str(d): b"\x1bO" + bytes([ord("p") + d]) for d in range(10)},
+                      ".": b"\x1bOn", "-": b"\x1bOm", "Enter": b"\x1bOM"}
+NORMAL_KEYPAD = {**{str(d): str(d).encode() for d in range(10)}, ".": b".", "-": b"-", "Enter": b"\r"}
+KEYPAD_NUMBER = "-0.123456789"
+
+
+@unittest.skipUnless(shutil.which("tmux"), "needs tmux")
+class KeypadInTmux(unittest.TestCase):
+    def test_keypad_keys_type_and_enter_ends_the_entry(self):
+        pane = TmuxPane(self, "sh -c %s" % shlex.quote('%s; echo "exit status $?"; exec sleep 600'
+                                                       % shlex.join(PROGRAM)))
+        pane.wait_for(PROMPT.rstrip())
+        row = next(i for i, line in enumerate(pane.lines()) if line.startswith(PROMPT.rstrip()))
+        names = ["KP" + c for c in KEYPAD_NUMBER]
+        pane.keys(*names[:-1])
+        pane.wait(lambda: pane.lines()[row] == PROMPT + KEYPAD_NUMBER[:-1], "the keypad's characters")
+        # Ctrl-J does nothing, not even end the entry: the key after it still goes into the line.
+        pane.keys("C-j", names[-1])
+        pane.wait(lambda: pane.lines()[row] == PROMPT + KEYPAD_NUMBER, "the last keypad character")
+        pane.keys("KPEnter")
+        want = result_line(KEYPAD_NUMBER.encode())
+        pane.wait(lambda: pane.lines()[row + 1] == want, "the result line after the keypad's Enter")
+        pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        pane.keys("k")
+        pane.wait_for("exit status 0")
+        self.assertEqual(pane.show("keypad_flag"), "0", "the keypad left in application mode")
+
+
+class KeypadInATerminal(unittest.TestCase):
+    def test_the_keypad_in_either_mode(self):
+        for mode, keypad in (("application", APPLICATION_KEYPAD), ("normal", NORMAL_KEYPAD)):
+            with self.subTest(mode=mode):
+                s = harness().Session(rows=25, cols=80, env={"NO87": None})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    for n, c in enumerate(KEYPAD_NUMBER, start=1):
+                        s.send(keypad[c])
+                        s.wait_for(PROMPT + KEYPAD_NUMBER[:n])
+                    s.send(keypad["Enter"])
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    self.assertIn(result_line(KEYPAD_NUMBER.encode()), s.lines())
+                    s.send(b"k")
+                    self.assertEqual(s.wait_exit(), 0)
+                    out = s.output()
+                    # The keypad is left in normal mode (ESC >), if it was switched at all (ESC =).
+                    self.assertLessEqual(out.rfind(b"\x1b="), out.rfind(b"\x1b>"), "keypad left in application mode")
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+
+if __name__ == "__main__":
+    unittest.main()
