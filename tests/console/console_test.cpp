@@ -73,6 +73,19 @@ TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
     EXPECT_EQ(text[72], '-');
 }
 
+TEST(ConsoleRedirected, AnItemWiderThanTheLineAtALineStartGetsNoEmptyLineBeforeIt) {
+    start_run(false);
+    std::string wide(static_cast<std::size_t>(console_width()) + 20, 'w');
+    std::string written;
+    {
+        captured_stdout out;  // closed before the checks, so that a failure shows
+        print_text(wide, item_ending::stay_on_line);
+        written = out.text();
+    }
+    EXPECT_EQ(written, wide);
+    EXPECT_EQ(console_column(), static_cast<int>(wide.size()));
+}
+
 TEST(ConsoleScreen, NotedLineEndsStartTheRecordAtColumnOne) {
     start_run(true);
     console_write_text("Overflow");

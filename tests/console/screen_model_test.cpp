@@ -281,6 +281,9 @@ TEST_F(ScreenModel, CursorMovesLandWhereAskedFromAnyWhere) {
         int from_row, from_column, to_row, to_column;
     } moves[] = {
         {5, 10, 5, 9},   // one left
+        {5, 10, 5, 8},   // two left
+        {5, 10, 5, 11},  // one right
+        {5, 10, 5, 12},  // two right
         {5, 10, 5, 1},   // line start
         {5, 10, 5, 40},  // along the row
         {5, 10, 7, 3},   // another row
@@ -423,6 +426,22 @@ TEST_F(ScreenModel, NotedLineEndsMoveTheRecordLikeANewLineWithoutWriting) {
     term.row = 3, term.column = 9;
     text("k");
     EXPECT_EQ(term.cells[23][0], "k");
+}
+
+TEST_F(ScreenModel, Code127ShowsItsGlyphInOneCellAloneOrAmongPlainText) {
+    // 127 is no printable character to the terminal: it must never go out
+    // as itself with the plain text around it.
+    const std::string house = "\u2302";
+    for (std::string glyphs : {"\x7f", "ab\x7f" "cd", "\x7f" "cd", "ab\x7f"}) {
+        SCOPED_TRACE(glyphs);
+        start(5, 1);
+        text(glyphs);
+        for (std::size_t i = 0; i < glyphs.size(); ++i) {
+            std::string shown = glyphs[i] == '\x7f' ? house : std::string(1, glyphs[i]);
+            EXPECT_EQ(term.cell(5, 1 + static_cast<int>(i)), shown) << "column " << 1 + i;
+        }
+        expect_cursor(5, 1 + static_cast<int>(glyphs.size()));
+    }
 }
 
 TEST_F(ScreenModel, FortyColumnsWrapAtForty) {

@@ -89,7 +89,7 @@ class _AnsweringScreen(pyte.Screen):
 
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
-                 answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b""):
+                 answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -102,6 +102,8 @@ class Session:
         sent instead of the usual one.
         typeahead: keys typed before the program starts, while the terminal is still in the mode the shell left
         it in; their echo is on the screen when the program starts.
+        reported_size: (rows, cols) that the pty reports to the program when it is not the emulated screen's size
+        (a terminal that gives no size, or only half of one).
         """
         self.rows, self.cols = rows, cols
         self.answer_cpr = answer_cpr
@@ -112,7 +114,8 @@ class Session:
         self._status = None
 
         self.master, self.slave = os.openpty()
-        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+        reported_rows, reported_cols = reported_size or (rows, cols)
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", reported_rows, reported_cols, 0, 0))
         self.initial_termios = termios.tcgetattr(self.slave)
 
         self.screen = _AnsweringScreen(cols, rows, self._reply, self._reply_attributes)

@@ -36,6 +36,10 @@ RESULT_LINES = [
     ("-15.5", "The arccosine(-15.5 )=( 3.141592653589793 ,-3.432944993774061 )"),
     ("-16", "The arccosine(-16 )=( 3.141592653589793 ,-3.464757906675863 )"),
     ("-17", "The arccosine(-17 )=( 3.141592653589793 ,-3.525494348078172 )"),
+    # Values whose last digit tells the two ways apart: above -16 the statements as written give it (the mirrored
+    # form would show ...622), below -16 the mirrored form does (as written: ...727).
+    ("-15.9976", "The arccosine(-15.9976 )=( 3.141592653589793 ,-3.464607601528623 )"),
+    ("-16.01", "The arccosine(-16.01 )=( 3.141592653589793 ,-3.465383934586728 )"),
     # Large negative x: the imaginary part is the mirror of that of -x.
     ("-1e10", "The arccosine(-10000000000 )=( 3.141592653589793 ,-23.7189981105004 )"),
     ("-1073741824", "The arccosine(-1073741824 )=( 3.141592653589793 ,-21.48756259735831 )"),

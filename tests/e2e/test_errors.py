@@ -53,6 +53,20 @@ class RedirectedReports(unittest.TestCase):
                 self.assertNotIn(HIT_ANY_KEY, out)
                 self.assertEqual(status, 0)
 
+    def test_input_past_end_names_the_input_statement_in_any_entry(self):
+        report = b"\r\nInput past end of file in module MERIDOLT at address 1000:0037\r\n"
+        redo = b"\r\n\r\nRedo from start\r\n"
+        cases = [
+            (b"", PROMPT),
+            (b"abc\r\n", PROMPT + b"abc" + redo + PROMPT),
+            (b"x\r\ny\r\n0.5", PROMPT + b"x" + redo + PROMPT + b"y" + redo + PROMPT),
+        ]
+        for typed, entries in cases:
+            with self.subTest(typed=typed):
+                status, out, _ = run(typed)
+                self.assertEqual(out, TITLE + entries + report)
+                self.assertEqual(status, 0)
+
     def test_input_ending_during_the_final_key_wait_ends_silently(self):
         status, out, _ = run(b"0.5\r")
         self.assertTrue(out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), out)

@@ -60,7 +60,8 @@ def expected_screen(initial, rows, cols, row, col, lines):
 
 
 class DialogueOnScreen(unittest.TestCase):
-    def run_dialogue(self, rows, cols, start_row, start_col=0, bottom_text=BOTTOM, answer_cpr=True):
+    def run_dialogue(self, rows, cols, start_row, start_col=0, bottom_text=BOTTOM, answer_cpr=True,
+                     reported_size=None):
         filler = ["filler %d" % (i + 1) for i in range(start_row)]
         initial = filler + [""] * (rows - len(filler))
         prefill = "".join(f + "\r\n" for f in filler)
@@ -68,7 +69,8 @@ class DialogueOnScreen(unittest.TestCase):
             initial[rows - 1] = bottom_text
             prefill += "\x1b[%dH%s" % (rows, bottom_text)
         prefill += "\x1b[%d;%dH" % (start_row + 1, start_col + 1)
-        s = Session(rows=rows, cols=cols, prefill=prefill.encode(), answer_cpr=answer_cpr)
+        s = Session(rows=rows, cols=cols, prefill=prefill.encode(), answer_cpr=answer_cpr,
+                    reported_size=reported_size)
         self.addCleanup(s.close)
 
         s.wait_for("Input x?")
@@ -124,6 +126,11 @@ class DialogueOnScreen(unittest.TestCase):
 
     def test_80_by_50(self):
         self.run_dialogue(50, 80, 30)
+
+    def test_a_size_with_one_dimension_zero_is_no_size_and_the_screen_is_80_by_25(self):
+        for reported in ((30, 0), (0, 132)):
+            with self.subTest(rows_and_columns=reported):
+                self.run_dialogue(25, 80, 3, reported_size=reported)
 
 
 class CursorQuery(unittest.TestCase):

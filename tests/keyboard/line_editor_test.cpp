@@ -88,6 +88,12 @@ TEST_P(KeySequences, LeaveTextCursorAndBells) {
 }
 
 const std::string full(255, 'x');
+const std::string one_short(254, 'x');
+const std::string one_short_y_at_100 = [] {
+    std::string s = one_short;
+    s.insert(100, "y");
+    return s;
+}();
 const std::string full_from_y = [] {
     std::string s = full;
     s.front() = 'y';
@@ -106,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         key_case{"full_line_fits", {}, chars(full), full, 255, 0},
         key_case{"one_past_full_rings", line(full, 255), chars("y"), full, 255, 1},
         key_case{"insert_into_full_line_rings", line(full, 0, true), chars("y"), full, 0, 1},
+        key_case{"insert_places_the_255th", line(one_short, 100, true), chars("y"), one_short_y_at_100, 101, 0},
+        key_case{"insert_256th_rings", line(one_short, 0, true), chars("yz"), "y" + one_short, 1, 1},
         key_case{"overwrite_in_full_line_is_allowed", line(full, 0), chars("y"), full_from_y, 1, 0},
         key_case{"overwrite_at_254_of_full_line", line(full, 254), chars("y"), full_to_y, 255, 0},
         key_case{"backspace_at_0_deletes_first", line("abc", 0), {backspace}, "bc", 0, 0},
