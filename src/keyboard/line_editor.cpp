@@ -311,8 +311,14 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     // One that keeps its rows (as xterm does) leaves the cursor in its column,
     // cut at the new width, and moves all rows alike.
     const int kept_column = std::min(std::min(old.cursor_column, old.width), new_width);
-    const bool rewrapped = (column == rewrapped_column || pending_at_row_end) && !(column == kept_column &&
-                                                                                    column != rewrapped_column);
+    const bool fits_rewrapped = column == rewrapped_column || pending_at_row_end;
+    const bool fits_kept = column == kept_column;
+    // Where both fit, the cursor is on the row the entry starts on or the
+    // columns meet by chance: the start is taken as wrapped again, which most
+    // terminals do, and what the old layout left is blanked all the same
+    // (harmless where the terminal moved it already).
+    const bool rewrapped = fits_rewrapped;
+    const bool blank_left_over = fits_kept || !fits_rewrapped;
     int start_row, start_column;
     if (rewrapped) {
         long rows_before = cursor_offset / new_width - (pending_at_row_end ? 1 : 0);
@@ -333,7 +339,7 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
 
     // Where the terminal kept its rows, the old text's cells that the new
     // layout does not cover are blanked first, before any row can scroll.
-    if (!rewrapped) {
+    if (blank_left_over) {
         const int shift = row - old.cursor_row;
         for (std::size_t i = 0; i < old.shown.size(); ++i) {
             place_on_screen was = position_of(old, i);

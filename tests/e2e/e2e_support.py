@@ -7,6 +7,7 @@ BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
 # What runs the program: the binary itself, or behind an emulator (MERIDOLT_EMULATOR, a command line) when it
 # is built for another processor.
 PROGRAM = shlex.split(os.environ.get("MERIDOLT_EMULATOR", "")) + [BIN]
+EMULATED = len(PROGRAM) > 1
 
 # The fixed bytes of the dialogue on redirected output: the title line, the prompt, and what follows the result.
 TITLE = b"Calculate the arccosine(x)\r\n"

@@ -296,6 +296,18 @@ class Session:
                 pass
         return self.wait_exit(timeout=15)
 
+    def resize(self, rows, cols):
+        """The terminal takes a new size, as a terminal window does: the emulated screen keeps its rows (cut at
+        the new width, without wrapping them again) and the program gets SIGWINCH from the pty."""
+        with self._lock:
+            # pyte homes the cursor when it resets the margins of a resized screen; a terminal keeps it, within
+            # the new size.
+            y, x = self.screen.cursor.y, self.screen.cursor.x
+            self.screen.resize(rows, cols)
+            self.screen.cursor.y, self.screen.cursor.x = min(y, rows - 1), min(x, cols - 1)
+            self.rows, self.cols = rows, cols
+        fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+
     def kill(self, sig=signal.SIGTERM):
         if self.proc.poll() is None:
             os.kill(self.proc.pid, sig)

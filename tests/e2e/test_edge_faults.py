@@ -18,7 +18,7 @@ import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
+from e2e_support import EMULATED, PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
 
 # SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -217,10 +217,17 @@ def signal_name(number):
         return "SIGRTMIN+%d" % (number - signal.SIGRTMIN)
 
 
+# Under qemu-user the program's real-time signals are mapped onto the host's, and the host's first one is not
+# delivered as the program's first one: a SIGRTMIN sent from outside cannot reach it there.
+NOT_THROUGH_AN_EMULATOR = {signal.SIGRTMIN}
+
+
 class SignalsThatEndTheProcess(unittest.TestCase):
     def test_the_terminal_is_put_back_before_the_process_ends(self):
         for number, status in ENDING_SIGNALS:
             with self.subTest(signal=signal_name(number)):
+                if EMULATED and number in NOT_THROUGH_AN_EMULATOR:
+                    self.skipTest("sent from outside, it does not reach a program under the emulator as itself")
                 s = harness().Session(env={"NO87": None})
                 try:
                     s.wait_for(SCREEN_PROMPT.rstrip())
