@@ -24,6 +24,10 @@ constexpr extended ext_from_double_bits(std::uint64_t bits) {
     const auto sign = static_cast<std::uint16_t>((bits >> 63) ? 0x8000 : 0);
     int exponent = static_cast<int>((bits >> 52) & 0x7FF);
     std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    // Normal numbers first, with one test for both ends of the exponent range.
+    if (static_cast<unsigned>(exponent - 1) < 0x7FE) [[likely]]
+        return {(std::uint64_t{1} << 63) | (fraction << 11),
+                static_cast<std::uint16_t>(sign | (exponent - 1023 + extended_bias))};
     if (exponent == 0x7FF) {
         // Infinities keep their sign; a NaN is loaded quiet, with its payload
         // in the top fraction bits, as the x87 does.
@@ -31,15 +35,11 @@ constexpr extended ext_from_double_bits(std::uint64_t bits) {
         if (fraction != 0) significand |= std::uint64_t{1} << 62;
         return {significand, static_cast<std::uint16_t>(sign | 0x7FFF)};
     }
-    if (exponent == 0) {
-        if (fraction == 0) return {0, sign};
-        // A denormal Double (fraction * 2^-1074) is a normal Extended: shift
-        // its leading one up to the integer bit.
-        int shift = std::countl_zero(fraction);
-        return {fraction << shift, static_cast<std::uint16_t>(sign | (extended_bias + 63 - 1074 - shift))};
-    }
-    return {(std::uint64_t{1} << 63) | (fraction << 11),
-            static_cast<std::uint16_t>(sign | (exponent - 1023 + extended_bias))};
+    if (fraction == 0) return {0, sign};
+    // A denormal Double (fraction * 2^-1074) is a normal Extended: shift its
+    // leading one up to the integer bit.
+    int shift = std::countl_zero(fraction);
+    return {fraction << shift, static_cast<std::uint16_t>(sign | (extended_bias + 63 - 1074 - shift))};
 }
 
 // Value classes as the library functions see them: denormals count as zero,

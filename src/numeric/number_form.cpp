@@ -44,6 +44,19 @@ constexpr char digit_pairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// |x| exactly as an Extended, for a finite non-zero x: a subnormal Double is
+// normalised as the x87 unit loads it. The display form's own copy of the
+// load, which knows its input finite and positive and so tests nothing else.
+inline extended magnitude_as_extended(std::uint64_t bits) {
+    std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFF;
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (exponent != 0)
+        return {sign_bit | (fraction << 11), static_cast<std::uint16_t>(exponent - 1023 + extended_bias)};
+    // value = fraction * 2^-1074 = (fraction << shift) * 2^(-1074 - shift)
+    int shift = std::countl_zero(fraction);
+    return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
+}
+
 // The sixteen digits of four groups of four (each below 10^4, the first in
 // the low 16 bits of the word) as characters in memory order, and the
 // number of them up to the last that is not '0'. Pairs and single digits
@@ -121,7 +134,7 @@ struct raw_digits {
 [[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
     // f is kept as its significand and biased exponent: it stays positive
     // and far inside the Extended range throughout.
-    const extended m = ext_from_double_bits(bits & ~sign_bit);  // |x|, exactly
+    const extended m = magnitude_as_extended(bits);
     std::uint64_t f = m.significand;
     int fe = ext_biased_exponent(m);
     const auto multiply = [&](extended p) {
