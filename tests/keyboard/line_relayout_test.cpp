@@ -123,23 +123,19 @@ const relayout_case cases[] = {
     {"wider, from three rows to two", 25, 50, 60, 40},
 };
 
-TEST(Relayout, ATerminalThatWrapsItsLinesAgain) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        scene s(c.from, std::string(c.length, '7'), c.cursor);
-        s.rewrap(c.to);
-        s.relayout();
-        s.expect_laid_out(c.to);
-    }
-}
-
-TEST(Relayout, ATerminalThatKeepsItsRows) {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        scene s(c.from, std::string(c.length, '7'), c.cursor);
-        s.keep_rows(c.to);
-        s.relayout();
-        s.expect_laid_out(c.to);
+TEST(Relayout, WhateverTheTerminalDidWithItsRows) {
+    const std::pair<const char*, void (scene::*)(int)> terminals[] = {
+        {"wraps its lines again", &scene::rewrap},
+        {"keeps its rows", &scene::keep_rows},
+    };
+    for (auto [kind, resize] : terminals) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(kind) + ", " + c.name);
+            scene s(c.from, std::string(c.length, '7'), c.cursor);
+            (s.*resize)(c.to);
+            s.relayout();
+            s.expect_laid_out(c.to);
+        }
     }
 }
 
