@@ -89,11 +89,7 @@ TEST_P(KeySequences, LeaveTextCursorAndBells) {
 
 const std::string full(255, 'x');
 const std::string one_short(254, 'x');
-const std::string one_short_y_at_100 = [] {
-    std::string s = one_short;
-    s.insert(100, "y");
-    return s;
-}();
+const std::string one_short_y_at_100 = std::string(100, 'x') + "y" + std::string(154, 'x');
 const std::string full_from_y = [] {
     std::string s = full;
     s.front() = 'y';
