@@ -23,6 +23,10 @@ bool labels_shown = false;
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
+    // The screen takes text alone: glyphs are added at the end and taken
+    // back from there, with the cursor always after the last one shown.
+    bool plain = false;
+    std::string plain_shown;
     entry_view view;
     std::vector<screen_step> steps;
 
@@ -43,9 +47,21 @@ struct entry_screen {
         steps.clear();
     }
 
+    void show_plain(const entry_state& state) {
+        plain_change change = plain_view_change(plain_shown, state.text);
+        if (change.erase > 0) screen_erase_back(static_cast<int>(change.erase));
+        if (!change.add.empty()) screen_write_glyphs(change.add);
+        plain_shown = state.text;
+    }
+
     void show(const entry_state& state, const edit_outcome& outcome) {
         if (!on) return;
         for (int i = 0; i < outcome.bells; ++i) screen_bell();
+        if (plain) {
+            // No label row and no cursor to place: the text is all there is.
+            show_plain(state);
+            return;
+        }
         if (outcome.toggle_labels) {
             labels_shown = !labels_shown;
             screen_label_row(labels_shown ? label_row_text(view.width) : std::string());
@@ -55,7 +71,7 @@ struct entry_screen {
     }
 
     void finish() {
-        if (!on) return;
+        if (!on || plain) return;  // a plain screen's cursor is at the end already
         finish_view(view, steps);
         carry_out();
     }
@@ -72,6 +88,7 @@ std::string enter_line() {
     entry_screen screen;
     screen.on = !(input_redirected && output_redirected);
     if (screen.on) {
+        screen.plain = screen_is_plain();
         screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
         screen.show(state, {});
     }
@@ -112,7 +129,9 @@ std::string enter_line() {
             std::optional<key_event> key = read_key(true);
             if (waits) screen.cursor(cursor_shape::hidden);
             if (!key) continue;
-            outcome = apply_key(state, *key);
+            // Typed keys that a plain screen could not show are refused
+            // there; redirected bytes are the line whatever the screen.
+            outcome = screen.plain ? apply_key_plain(state, *key) : apply_key(state, *key);
         }
 
         screen.show(state, outcome);
