@@ -172,6 +172,46 @@ class KeysOnAPlainTerminal(unittest.TestCase):
                     s.close()
 
 
+class RedirectedBesideAPlainTerminal(unittest.TestCase):
+    """One standard handle redirected, the other at a dumb terminal: the terminal still gets text alone."""
+
+    def run_beside(self, stdin_bytes=None, keys=()):
+        directory = tempfile.mkdtemp(prefix="meridolt-plain-")
+        self.addCleanup(shutil.rmtree, directory, True)
+        opts = {}
+        if stdin_bytes is None:
+            opts["stdout_file"] = self.stdout_path = os.path.join(directory, "out")
+        else:
+            opts["stdin_file"] = os.path.join(directory, "in")
+            with open(opts["stdin_file"], "wb") as f:
+                f.write(stdin_bytes)
+        s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": "dumb"}, **opts)
+        self.addCleanup(s.close)
+        for k, shown in keys:
+            s.send(k)
+            s.wait_for(shown)
+        self.assertEqual(s.wait_exit() if stdin_bytes is not None else s.press_until_exit(tries=60), 0)
+        out = s.output()
+        self.assertEqual(control_characters(out), [], "control characters in %r" % out)
+        self.assertNotIn(b"\x1b", out)
+        self.assertEqual(s.termios(), s.initial_termios)
+        return s
+
+    def test_redirected_input_is_the_line_and_the_screen_shows_it_without_moving_back(self):
+        # Ctrl-K (Home) and the 9 written over the 1 come from the input, not the keyboard: the line is what
+        # they make it, shown by taking back to the first change.
+        s = self.run_beside(stdin_bytes=b"123\x0b9\rk")
+        self.assertIn(PROMPT + "923", s.lines())
+        self.assertIn(result_line(b"923"), s.lines())
+        self.assertIn(b"123\b \b\b \b\b \b923", s.output())
+
+    def test_redirected_output_leaves_the_typing_on_the_terminal_as_text(self):
+        s = self.run_beside(keys=[(b"0.5x", "0.5x"), (b"\x7f" + LEFT, "0.5\n"), (b"\r", "0.5")])
+        self.assertEqual(s.output(), b"0.5x\b \b\x07\r\n")
+        with open(self.stdout_path, "rb") as f:
+            self.assertIn(PROMPT.encode() + b"0.5\r\n" + result_line(b"0.5").encode(), f.read())
+
+
 class TerminalTypes(unittest.TestCase):
     def test_the_terminfo_entry_decides_and_a_type_without_one_keeps_the_full_screen(self):
         terminfo = compiled_terminfo(self)
