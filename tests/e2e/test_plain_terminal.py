@@ -7,6 +7,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import unicodedata
 import unittest
 
@@ -187,6 +188,10 @@ class RedirectedBesideAPlainTerminal(unittest.TestCase):
                 f.write(stdin_bytes)
         s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": "dumb"}, **opts)
         self.addCleanup(s.close)
+        if keys:
+            # No prompt comes to the terminal: the run is ready for keys once it has taken the keyboard, and a
+            # key typed before that would be echoed by the terminal itself.
+            harness().wait_until(lambda: not s.termios()[3] & termios.ECHO, "the keyboard in raw mode")
         for k, shown in keys:
             s.send(k)
             s.wait_for(shown)
