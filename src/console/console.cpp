@@ -1,6 +1,7 @@
 // The console output device: every character to the screen through the
-// screen model, or, when standard output is redirected, to standard output
-// with its own stream column. Each operation's screen bytes go out in one
+// screen model (or, on a terminal that takes no control sequences, as plain
+// text), or, when standard output is redirected, to standard output with
+// its own stream column. Each operation's screen bytes go out in one
 // write, before the operation returns, so nothing is held back from the
 // run-time frame's own writes to standard output.
 #include "console/console.h"
@@ -9,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/plain_screen.h"
+#include "console/screen_kind.h"
 #include "console/screen_model.h"
 #include "console/standard_output.h"
 #include "core/run_state.h"
@@ -22,6 +25,10 @@ namespace {
 struct console_state {
     screen_model model;
     bool have_screen = false;
+    // The screen takes text alone: no query, no control sequence, nothing
+    // to put back but the terminal's settings.
+    bool plain = false;
+    plain_screen plain_model;
     int stream_column = 1;  // of redirected output: where the next byte stands
     std::string bytes;      // screen bytes of the operation under way
     // The restore bytes depend on the model's touched, label_row_shown and
@@ -73,7 +80,17 @@ void write_redirected(std::string_view text) {
     write_standard_output(out.data(), out.size());
 }
 
+// One operation's bytes on the plain screen.
+void write_plain(std::string_view text, void (*put)(plain_screen&, std::string_view, std::string&)) {
+    put(state.plain_model, text, bytes);
+    flush();
+}
+
 void write_screen(std::string_view text) {
+    if (state.plain) {
+        write_plain(text, plain_put_text);
+        return;
+    }
     first_access();
     // Runs of glyphs go to the model in one pass; only line ends break them.
     std::size_t start = 0;
@@ -114,13 +131,18 @@ void console_end_line_both() {
     if (output_redirected && !input_redirected) screen_new_line();
 }
 
-int console_column() { return output_redirected ? state.stream_column - 1 : model.column - 1; }
+int console_column() {
+    if (output_redirected) return state.stream_column - 1;
+    return state.plain ? state.plain_model.column - 1 : model.column - 1;
+}
 
 int console_width() { return model.width; }
 
 void console_note_line_end() {
     if (output_redirected)
         state.stream_column = 1;
+    else if (state.plain)
+        plain_note_new_line(state.plain_model);
     else
         screen_note_new_line(model);
     state.line_so_far.clear();
@@ -132,10 +154,12 @@ void console_take_terminal() {
     if (state.terminal_taken) return;
     state.terminal_taken = true;
     state.have_screen = terminal_open(output_redirected, input_redirected);
+    state.plain = state.have_screen && screen_kind_of(std::getenv("TERM")) == screen_kind::plain;
 }
 
 void console_leave_pending_wrap() {
-    if (output_redirected || !model.touched || model.column <= model.width) return;
+    // A plain screen has no pending wrap of its own: the terminal wraps.
+    if (output_redirected || state.plain || !model.touched || model.column <= model.width) return;
     screen_new_line();
 }
 
@@ -153,7 +177,8 @@ screen_reading read_screen() {
     screen_reading r;
     if (!state.have_screen) return r;
     terminal_size(r.columns, r.rows);
-    if (!terminal_cursor_position(r.row, r.column)) {
+    // A plain screen is never asked.
+    if (state.plain || !terminal_cursor_position(r.row, r.column)) {
         r.row = r.rows;
         r.column = 1;
     }
@@ -172,6 +197,7 @@ void record_display_state() {
     screen_reading r = read_screen();
     model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
     state.stream_column = 1;
+    state.plain_model = plain_screen{};
     update_restore_bytes();
 }
 
@@ -220,12 +246,21 @@ void restore_display_state() {
 }
 
 void screen_write_glyphs(std::string_view glyphs) {
+    if (state.plain) {
+        write_plain(glyphs, plain_put_glyphs);
+        return;
+    }
     first_access();
     screen_put_glyphs(model, glyphs, bytes);
     flush();
 }
 
 void screen_new_line() {
+    if (state.plain) {
+        plain_put_new_line(state.plain_model, bytes);
+        flush();
+        return;
+    }
     first_access();
     screen_put_new_line(model, bytes);
     state.line_so_far.clear();
@@ -233,12 +268,14 @@ void screen_new_line() {
 }
 
 void screen_set_cursor(int row, int column) {
+    if (state.plain) return;  // line entry never moves a plain screen's cursor
     first_access();
     screen_move_cursor(model, row, column, bytes);
     flush();
 }
 
 void screen_cursor_shape(cursor_shape shape) {
+    if (state.plain) return;  // the terminal's cursor stays as it is
     first_access();
     // Line entry shows the cursor before it reads a key. When the key is
     // already there (typed ahead, pasted) there is no wait to show it for:
@@ -257,8 +294,17 @@ int screen_cursor_column() { return model.column; }
 int screen_height() { return model.rows; }
 
 void screen_label_row(std::string_view labels) {
+    if (state.plain) return;  // no row of its own to draw on
     first_access();
     screen_put_label_row(model, labels, bytes);
+    flush();
+}
+
+bool screen_is_plain() { return state.plain; }
+
+void screen_erase_back(int count) {
+    if (!state.plain) return;
+    plain_erase_back(state.plain_model, count, bytes);
     flush();
 }
 

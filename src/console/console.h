@@ -55,5 +55,12 @@ void screen_label_row(std::string_view labels);
 // Sounds the bell on the screen's terminal (never into redirected output).
 void screen_bell();
 
+// The screen takes text alone (see console/screen_kind.h): line entry can
+// only add glyphs at the end and take back the last ones. There the cursor
+// moves, shapes and the label row do nothing.
+bool screen_is_plain();
+// On a plain screen: takes back the last count glyphs written.
+void screen_erase_back(int count);
+
 // The device as before record_display_state: no screen, column 1.
 void reset_console();

@@ -24,6 +24,8 @@ bool is_batch_character(std::uint8_t code) {
     }
 }
 
+bool joins_batch(key_event key) { return key.kind == key_kind::character && is_batch_character(key.code); }
+
 bool is_function_key(std::uint8_t scan) {
     return (scan >= pc_scan::f1 && scan <= pc_scan::f10) || scan == pc_scan::f11 || scan == pc_scan::f12;
 }
@@ -133,7 +135,7 @@ bool flush_batch(entry_state& state) {
 
 edit_outcome apply_key(entry_state& state, key_event key) {
     edit_outcome out;
-    if (key.kind == key_kind::character && is_batch_character(key.code)) {
+    if (joins_batch(key)) {
         if (state.batch.size() >= max_batch_length) {
             if (!flush_batch(state)) ++out.bells;
         } else {
@@ -159,6 +161,39 @@ edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte) {
     // without an action (Up gives the bell the same way).
     if (byte == pc_char::nul_stand_in) return apply_key(state, {key_kind::extended, pc_scan::up});
     return apply_key(state, {key_kind::character, byte});
+}
+
+bool fits_plain_screen(const entry_state& before, const entry_state& after, const edit_outcome& outcome) {
+    if (outcome.end != entry_end::none) return true;  // Enter and the break leave the cursor at the end
+    if (outcome.toggle_labels || after.insert_mode || after.cursor != after.text.size()) return false;
+    const std::string& was = before.text;
+    const std::string& now = after.text;
+    bool added_or_same = now.size() >= was.size() && now.compare(0, was.size(), was) == 0;
+    bool last_taken = now.size() + 1 == was.size() && was.compare(0, now.size(), now) == 0;
+    return added_or_same || last_taken;
+}
+
+edit_outcome apply_key_plain(entry_state& state, key_event key) {
+    // With the cursor at the end in overwrite mode a batch only ever adds
+    // characters there (or none, with the bell, at the length limit).
+    if (joins_batch(key)) return apply_key(state, key);
+    edit_outcome flushed;
+    if (!flush_batch(state)) ++flushed.bells;
+    entry_state before = state;
+    edit_outcome out = apply_key(state, key);
+    if (!fits_plain_screen(before, state, out)) {
+        state = before;
+        out = edit_outcome{};
+        ++out.bells;
+    }
+    out.bells += flushed.bells;
+    return out;
+}
+
+plain_change plain_view_change(const std::string& shown, const std::string& text) {
+    std::size_t common = 0;
+    while (common < shown.size() && common < text.size() && shown[common] == text[common]) ++common;
+    return {shown.size() - common, text.substr(common)};
 }
 
 std::string label_row_text(int width) {

@@ -1,6 +1,7 @@
 // The one-line editor as plain state and pure functions: what one key does
 // to the entry, and which glyphs and cursor moves bring the screen up to
-// date. Line entry feeds it keys and carries out what it reports.
+// date (or, on a screen that takes text alone, which glyphs to take back
+// and add). Line entry feeds it keys and carries out what it reports.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -106,3 +107,28 @@ entry_view redraw_view(int width, int height, int row, int column, const entry_s
 // back. Appends the steps.
 void relayout_view(entry_view& view, const entry_state& state, int width, int height, int row, int column,
                    std::vector<screen_step>& steps);
+
+// --- On a plain screen -----------------------------------------------------
+// A terminal that takes no control sequences can add glyphs at its cursor
+// and take the last ones back, nothing else: the entry's cursor stays at
+// the end of the text, in overwrite mode (insert mode would make no
+// difference there, and has no cursor shape to show it by).
+
+// Whether a key's effect, from before to after, can be shown there: it
+// ends the entry, or it leaves the cursor at the end of the text in
+// overwrite mode, without the label row, having added characters at the
+// end, taken the last one away, or changed nothing.
+bool fits_plain_screen(const entry_state& before, const entry_state& after, const edit_outcome& outcome);
+
+// apply_key for a plain screen: a key that does not join the batch first
+// puts the batch into the text, and is then taken only when its effect
+// fits_plain_screen; otherwise it rings the bell and changes nothing.
+edit_outcome apply_key_plain(entry_state& state, key_event key);
+
+// What a plain screen that shows `shown` needs to show `text` instead:
+// the number of glyphs to take back from the end, then the glyphs to add.
+struct plain_change {
+    std::size_t erase = 0;
+    std::string add;
+};
+plain_change plain_view_change(const std::string& shown, const std::string& text);

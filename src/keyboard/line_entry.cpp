@@ -24,6 +24,10 @@ bool labels_shown = false;
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
     std::string prompt;  // what stands before the entry on its line
+    // The screen takes text alone: glyphs are added at the end and taken
+    // back from there, with the cursor always after the last one shown.
+    bool plain = false;
+    std::string plain_shown;
     entry_view view;
     std::vector<screen_step> steps;
 
@@ -44,9 +48,21 @@ struct entry_screen {
         steps.clear();
     }
 
+    void show_plain(const entry_state& state) {
+        plain_change change = plain_view_change(plain_shown, state.text);
+        if (change.erase > 0) screen_erase_back(static_cast<int>(change.erase));
+        if (!change.add.empty()) screen_write_glyphs(change.add);
+        plain_shown = state.text;
+    }
+
     void show(const entry_state& state, const edit_outcome& outcome) {
         if (!on) return;
         for (int i = 0; i < outcome.bells; ++i) screen_bell();
+        if (plain) {
+            // No label row and no cursor to place: the text is all there is.
+            show_plain(state);
+            return;
+        }
         if (outcome.toggle_labels) {
             labels_shown = !labels_shown;
             screen_label_row(labels_shown ? label_row_text(view.width) : std::string());
@@ -59,6 +75,16 @@ struct entry_screen {
     // drawn again where it now stands, the label row with it.
     void follow(const entry_state& state, terminal_change change) {
         if (!on || change == terminal_change::none) return;
+        if (plain) {
+            // Text alone: after a stop the prompt and the text are written
+            // again where the terminal now is; a new width is the terminal's
+            // own business there.
+            if (change == terminal_change::resumed) {
+                screen_write_glyphs(prompt);
+                screen_write_glyphs(plain_shown);
+            }
+            return;
+        }
         if (change == terminal_change::resumed) {
             // At the cursor as the terminal now has it: the prompt, then the text.
             if (!prompt.empty()) screen_write_glyphs(prompt);
@@ -72,7 +98,7 @@ struct entry_screen {
     }
 
     void finish() {
-        if (!on) return;
+        if (!on || plain) return;  // a plain screen's cursor is at the end already
         finish_view(view, steps);
         carry_out();
     }
@@ -90,6 +116,7 @@ std::string enter_line() {
     screen.on = !(input_redirected && output_redirected);
     if (screen.on) {
         screen.prompt = console_line_so_far();
+        screen.plain = screen_is_plain();
         screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
         screen.show(state, {});
     }
@@ -139,7 +166,9 @@ std::string enter_line() {
                                                                            : terminal_change::resized);
                 continue;
             }
-            outcome = apply_key(state, *key);
+            // Typed keys that a plain screen could not show are refused
+            // there; redirected bytes are the line whatever the screen.
+            outcome = screen.plain ? apply_key_plain(state, *key) : apply_key(state, *key);
         }
 
         screen.show(state, outcome);

@@ -1,0 +1,226 @@
+// The plain screen: which terminals get it, the bytes it writes, and the
+// console device routing a whole dialogue to it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/plain_screen.h"
+#include "console/print_statement.h"
+#include "console/screen_kind.h"
+#include "core/run_state.h"
+#include "host/terminal.h"
+
+namespace {
+
+// --- Which terminals ---------------------------------------------------------
+
+// Look-ups that the choice is tested against: what the database would say
+// of every type, and whether it was asked.
+terminal_addressing answer = terminal_addressing::unknown;
+int look_ups = 0;
+terminal_addressing stub_look_up(const char*) {
+    ++look_ups;
+    return answer;
+}
+
+struct kind_case {
+    const char* name;
+    const char* term;  // null: TERM unset
+    terminal_addressing database;
+    screen_kind kind;
+    bool looked_up;
+};
+
+class ScreenKind : public ::testing::TestWithParam<kind_case> {};
+
+TEST_P(ScreenKind, FollowsTheNameThenTheTerminfoEntry) {
+    const kind_case& c = GetParam();
+    answer = c.database;
+    look_ups = 0;
+    EXPECT_EQ(screen_kind_of(c.term, stub_look_up), c.kind);
+    EXPECT_EQ(look_ups > 0, c.looked_up);
+}
+
+using enum terminal_addressing;
+INSTANTIATE_TEST_SUITE_P(
+    Terms, ScreenKind,
+    ::testing::Values(
+        kind_case{"unset", nullptr, addressable, screen_kind::plain, false},
+        kind_case{"empty", "", addressable, screen_kind::plain, false},
+        // Without a database entry for it, dumb is still plain.
+        kind_case{"dumb_without_an_entry", "dumb", unknown, screen_kind::plain, false},
+        kind_case{"dumb_even_if_an_entry_says_otherwise", "dumb", addressable, screen_kind::plain, false},
+        kind_case{"an_entry_without_cursor_addressing", "glasstty", not_addressable, screen_kind::plain, true},
+        kind_case{"an_entry_with_cursor_addressing", "xterm", addressable, screen_kind::full, true},
+        // A terminal whose entry is not installed loses nothing.
+        kind_case{"no_entry", "xterm-kitty", unknown, screen_kind::full, true},
+        kind_case{"a_name_that_only_starts_like_dumb", "dumber", addressable, screen_kind::full, true}),
+    [](const ::testing::TestParamInfo<kind_case>& param) { return std::string(param.param.name); });
+
+// --- The bytes ---------------------------------------------------------------
+
+TEST(PlainScreen, TextGoesOutAsGlyphsAndEitherLineEndAsCrLf) {
+    plain_screen s;
+    std::string out;
+    plain_put_text(s, "Input x? ", out);
+    EXPECT_EQ(s.column, 10);
+    plain_put_text(s, std::string("a\rb\nc", 5), out);
+    EXPECT_EQ(out, "Input x? a\r\nb\r\nc");
+    EXPECT_EQ(s.column, 2);
+}
+
+TEST(PlainScreen, LineEntryGlyphsHaveNoControlMeaning) {
+    struct {
+        std::string glyphs;
+        std::string bytes;
+    } cases[] = {
+        {"0.5", "0.5"},
+        {"\x01", "\xe2\x98\xba"},  // ☺
+        {"\r\n", "\xe2\x99\xaa\xe2\x97\x99"},  // ♪ ◙: a line end typed into the line is two glyphs
+        {"\x1b\x7f", "\xe2\x86\x90\xe2\x8c\x82"},  // ← ⌂
+        {"\x08\x07", "\xe2\x97\x98\xe2\x80\xa2"},  // ◘ •
+    };
+    for (const auto& c : cases) {
+        plain_screen s;
+        std::string out;
+        plain_put_glyphs(s, c.glyphs, out);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(s.column, 1 + static_cast<int>(c.glyphs.size()));
+    }
+}
+
+TEST(PlainScreen, ALineLongerThanTheScreenIsNotBroken) {
+    plain_screen s;
+    std::string out;
+    plain_put_text(s, std::string(100, 'q'), out);
+    EXPECT_EQ(out, std::string(100, 'q'));
+    EXPECT_EQ(s.column, 101);
+}
+
+TEST(PlainScreen, ErasingTakesBackGlyphsWithBackspaceBlankBackspace) {
+    plain_screen s;
+    std::string out;
+    plain_put_glyphs(s, "0.5x", out);
+    out.clear();
+    plain_erase_back(s, 1, out);
+    EXPECT_EQ(out, "\b \b");
+    EXPECT_EQ(s.column, 4);
+    plain_erase_back(s, 2, out);
+    EXPECT_EQ(out, "\b \b\b \b\b \b");
+    EXPECT_EQ(s.column, 2);
+    // Never back past the start of the line.
+    plain_erase_back(s, 5, out);
+    EXPECT_EQ(out, "\b \b\b \b\b \b\b \b");
+    EXPECT_EQ(s.column, 1);
+}
+
+TEST(PlainScreen, ANotedLineEndStartsTheColumnAgain) {
+    plain_screen s;
+    std::string out;
+    plain_put_text(s, "12*Break*", out);
+    plain_note_new_line(s);
+    EXPECT_EQ(s.column, 1);
+    plain_put_new_line(s, out);
+    EXPECT_EQ(out, "12*Break*\r\n");
+}
+
+// --- The device ----------------------------------------------------------------
+
+// Standard output into a temporary file, and TERM as given, for the length
+// of a test; both put back after it.
+struct plain_terminal_run {
+    int saved_stdout = ::dup(1);
+    std::FILE* file = std::tmpfile();
+    std::optional<std::string> saved_term;
+
+    explicit plain_terminal_run(const char* term) {
+        if (const char* t = std::getenv("TERM")) saved_term = t;
+        if (term)
+            ::setenv("TERM", term, 1);
+        else
+            ::unsetenv("TERM");
+        ::dup2(::fileno(file), 1);
+        // A run of its own, also for the second of two in one test.
+        reset_console();
+        terminal_reset();
+        // Output is the screen; keys come from elsewhere, so nothing is
+        // waited for.
+        input_redirected = true;
+        output_redirected = false;
+        record_display_state();
+    }
+    std::string bytes() {
+        std::string s;
+        std::fflush(file);
+        std::rewind(file);
+        for (int c; (c = std::fgetc(file)) != EOF;) s += static_cast<char>(c);
+        return s;
+    }
+    ~plain_terminal_run() {
+        restore_display_state();
+        ::dup2(saved_stdout, 1);
+        ::close(saved_stdout);
+        std::fclose(file);
+        if (saved_term)
+            ::setenv("TERM", saved_term->c_str(), 1);
+        else
+            ::unsetenv("TERM");
+    }
+};
+
+TEST(ConsolePlain, ADialogueIsTextAloneFromStartToEnd) {
+    for (const char* term : {"dumb", static_cast<const char*>(nullptr)}) {
+        SCOPED_TRACE(term ? term : "TERM unset");
+        std::string written;
+        {
+            plain_terminal_run run(term);
+            ASSERT_TRUE(screen_is_plain());
+            EXPECT_EQ(run.bytes(), "") << "start-up writes nothing";
+            print_text("Calculate the arccosine(x)", item_ending::end_line);
+            console_write_text("Input x? ");
+            // Line entry: the cursor shows and hides, glyphs go in, one is
+            // taken back, the bell rings, the label row would be drawn.
+            screen_cursor_shape(cursor_shape::overwrite);
+            screen_write_glyphs("0.5x");
+            screen_cursor_shape(cursor_shape::hidden);
+            screen_erase_back(1);
+            screen_bell();
+            screen_label_row("1       2");
+            screen_set_cursor(1, 1);
+            EXPECT_EQ(console_column(), 12);
+            console_end_line_both();
+            print_double(0.5, item_ending::end_line);
+            console_write_text("PRESS ANY KEY TO CONTINUE");
+            restore_display_state();
+            written = run.bytes();
+        }
+        EXPECT_EQ(written, "Calculate the arccosine(x)\r\nInput x? 0.5x\b \b\a\r\n .5 \r\nPRESS ANY KEY TO CONTINUE");
+    }
+}
+
+TEST(ConsolePlain, TheFitCheckCountsTheStreamColumnAgainstTheWidth) {
+    plain_terminal_run run("dumb");
+    EXPECT_EQ(console_width(), 80);  // a file gives no size: 80
+    console_write_text(std::string(70, '-'));
+    print_double(-0.1047197551196598, item_ending::stay_on_line);  // 19 characters do not fit
+    EXPECT_EQ(console_column(), 19);
+    console_write_text(std::string(70, '+'));
+    EXPECT_EQ(console_column(), 89);  // the device never breaks a line
+    console_note_line_end();
+    EXPECT_EQ(console_column(), 0);
+    EXPECT_EQ(run.bytes(), std::string(70, '-') + "\r\n-.1047197551196598 " + std::string(70, '+'));
+}
+
+TEST(ConsolePlain, NoPendingWrapOfItsOwnBeforeTheFrameWrites) {
+    plain_terminal_run run("dumb");
+    console_write_text(std::string(80, 'x'));
+    console_leave_pending_wrap();
+    EXPECT_EQ(run.bytes(), std::string(80, 'x'));
+}
+
+}  // namespace
