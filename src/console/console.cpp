@@ -89,6 +89,11 @@ void write_plain(std::string_view text, void (*put)(plain_screen&, std::string_v
 void write_screen(std::string_view text) {
     if (state.plain) {
         write_plain(text, plain_put_text);
+        std::size_t last_line_end = text.find_last_of("\r\n");
+        if (last_line_end == std::string_view::npos)
+            state.line_so_far.append(text);
+        else
+            state.line_so_far.assign(text.substr(last_line_end + 1));
         return;
     }
     first_access();
@@ -258,6 +263,7 @@ void screen_write_glyphs(std::string_view glyphs) {
 void screen_new_line() {
     if (state.plain) {
         plain_put_new_line(state.plain_model, bytes);
+        state.line_so_far.clear();
         flush();
         return;
     }

@@ -35,8 +35,10 @@ class JobControl(unittest.TestCase):
     """The program in the foreground of an interactive shell in a tmux pane, stopped and continued from outside
     as job control does."""
 
+    SHELL = INTERACTIVE_SHELL
+
     def setUp(self):
-        self.pane = TmuxPane(self, INTERACTIVE_SHELL)
+        self.pane = TmuxPane(self, self.SHELL)
         self.pane.wait_for(SHELL_PROMPT)
         self.pane.run_in_shell("stty -a > %s" % self.pane.path("stty-before"))
 
@@ -145,6 +147,13 @@ class JobControl(unittest.TestCase):
         self.pane.keys("k")
         self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
         self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+
+
+class JobControlOnAPlainTerminal(JobControl):
+    """The same on a terminal that takes no control sequences: the stop puts back the terminal's settings, and
+    the continue writes the prompt and the text again as text."""
+    SHELL = "env TERM=dumb " + INTERACTIVE_SHELL
+    test_ctrl_z_typed_is_a_character_of_the_line = None  # erasing the line needs cursor moves there
 
 
 def seq_end(lines):
