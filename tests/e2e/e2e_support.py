@@ -2,6 +2,7 @@
 starts in, and the harness where pyte is there to drive it."""
 import os
 import shlex
+import subprocess
 
 BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
 # What runs the program: the binary itself, or behind an emulator (MERIDOLT_EMULATOR, a command line) when it
@@ -25,3 +26,11 @@ def harness():
     tests of a file run before a missing terminal emulator fails the rest."""
     import pty_harness
     return pty_harness
+
+
+def result_line(typed):
+    """The result line for typed bytes, as the program shows it on redirected output (without its trailing
+    blank)."""
+    p = subprocess.run(PROGRAM, input=typed + b"\r\n", stdout=subprocess.PIPE, env=clean_env(), timeout=30)
+    line = next(line for line in p.stdout.split(b"\r\n") if line.startswith(b"The arccosine("))
+    return line.decode().rstrip()

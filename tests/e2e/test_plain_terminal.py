@@ -12,7 +12,7 @@ import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
+from e2e_support import harness, result_line  # noqa: E402
 
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -47,12 +47,6 @@ PRINTER = "meridolt-printer"
 ADDRESSING = "meridolt-addressable"
 NO_ENTRY = "meridolt-type-without-an-entry"
 
-
-def result_line(typed):
-    """The result line for typed, as the program shows it on redirected output (without its trailing blank)."""
-    p = subprocess.run(PROGRAM, input=typed + b"\r\n", stdout=subprocess.PIPE, env=clean_env(), timeout=30)
-    line = next(line for line in p.stdout.split(b"\r\n") if line.startswith(b"The arccosine("))
-    return line.decode().rstrip()
 
 
 def compiled_terminfo(test):

@@ -5,13 +5,11 @@ keeps its rows (cut at the new width), as xterm does."""
 import os
 import shlex
 import shutil
-import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, harness, result_line  # noqa: E402
 from tmux_pane import TmuxPane  # noqa: E402
 
 PROMPT = "Input x? "
@@ -29,11 +27,6 @@ def cursor_of(index, width):
     offset = len(PROMPT) + index
     return offset // width, offset % width
 
-
-def result_rows(typed):
-    """The result line as redirected output shows it (whole, without its trailing blank)."""
-    p = subprocess.run(PROGRAM, input=typed.encode() + b"\r\n", stdout=subprocess.PIPE, env=clean_env(), timeout=30)
-    return next(line for line in p.stdout.split(b"\r\n") if line.startswith(b"The arccosine(")).decode().rstrip()
 
 
 @unittest.skipUnless(shutil.which("tmux"), "needs tmux")
@@ -104,7 +97,7 @@ class InTmux(unittest.TestCase):
         rows = lines[entry + 1:end]
         self.assertTrue(all(len(row) <= 30 for row in rows), rows)
         self.assertGreater(len(rows), 1, rows)
-        self.assertEqual("".join(rows).replace(" ", ""), result_rows("42").replace(" ", ""))
+        self.assertEqual("".join(rows).replace(" ", ""), result_line(b"42").replace(" ", ""))
         self.assertEqual(lines[7], "", "the bottom row written")
 
         # Idle in the key wait the run only takes the new size; a key still ends it.

@@ -4,24 +4,17 @@ import os
 import shlex
 import shutil
 import signal
-import subprocess
 import sys
 import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, harness, result_line  # noqa: E402
 from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
 
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
 
-
-def result_line(typed):
-    """The result line for typed, as the program shows it on redirected output (without its trailing blank)."""
-    p = subprocess.run(PROGRAM, input=typed + b"\r\n", stdout=subprocess.PIPE, env=clean_env(), timeout=30)
-    line = next(line for line in p.stdout.split(b"\r\n") if line.startswith(b"The arccosine("))
-    return line.decode().rstrip()
 
 
 def process_state(pid):
@@ -164,7 +157,7 @@ def seq_end(lines):
 def process_state_or_gone(pid):
     try:
         state = process_state(pid)
-    except FileNotFoundError:
+    except (FileNotFoundError, ProcessLookupError):  # reaped before, or while, its state was read
         return "gone"
     # Ended but not yet reaped by the shell.
     return "gone" if state == "Z" else state

@@ -6,19 +6,13 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "support/keys.h"
 #include "keyboard/pc_keys.h"
 
 namespace {
 
-key_event ch(unsigned char c) { return {key_kind::character, c}; }
-key_event ext(unsigned char scan) { return {key_kind::extended, scan}; }
+using namespace test_keys;
 
-const key_event enter = ch(pc_char::enter), backspace = ch(pc_char::backspace), tab = ch(pc_char::tab),
-                esc = ch(pc_char::escape);
-const key_event left = ext(pc_scan::left), right = ext(pc_scan::right), home = ext(pc_scan::home),
-                end = ext(pc_scan::end), ins = ext(pc_scan::ins), del = ext(pc_scan::del),
-                ctrl_left = ext(pc_scan::ctrl_left), ctrl_right = ext(pc_scan::ctrl_right),
-                ctrl_end = ext(pc_scan::ctrl_end);
 
 std::vector<key_event> chars(const std::string& s) {
     std::vector<key_event> keys;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "support/keys.h"
 #include "keyboard/pc_keys.h"
 
 namespace {
@@ -108,8 +109,7 @@ struct rig {
     }
 };
 
-key_event ch(unsigned char c) { return {key_kind::character, c}; }
-key_event ext(unsigned char scan) { return {key_kind::extended, scan}; }
+using namespace test_keys;
 
 TEST(LineView, ShowsTypingAndEditsInPlace) {
     rig t(80, 25, 5, 10);
