@@ -352,10 +352,9 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     // columns meet by chance: the start is taken as wrapped again, which most
     // terminals do, and what the old layout left is blanked all the same
     // (harmless where the terminal moved it already).
-    const bool rewrapped = fits_rewrapped;
     const bool blank_left_over = fits_kept || !fits_rewrapped;
     int start_row, start_column;
-    if (rewrapped) {
+    if (fits_rewrapped) {
         long rows_before = cursor_offset / new_width - (pending_at_row_end ? 1 : 0);
         long entry_offset = old.start_column - 1;  // from the start of the prompt's line
         start_row = static_cast<int>(row - rows_before + entry_offset / new_width);
