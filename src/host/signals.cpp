@@ -207,15 +207,14 @@ void install_signal_handlers() {
         if (found.sa_handler == SIG_IGN && kept_ignored(s)) continue;
         struct sigaction action {};
         sigfillset(&action.sa_mask);
+        // The handlers that only note what came, for the run's next wait.
+        auto noting = [&action](void (*handler)(int)) {
+            action.sa_handler = handler;
+            action.sa_flags = SA_RESTART;
+        };
         switch (r) {
-            case role::break_key:
-                action.sa_handler = on_break;
-                action.sa_flags = SA_RESTART;
-                break;
-            case role::terminate:
-                action.sa_handler = on_terminate;
-                action.sa_flags = SA_RESTART;
-                break;
+            case role::break_key: noting(on_break); break;
+            case role::terminate: noting(on_terminate); break;
             case role::ignore: action.sa_handler = SIG_IGN; break;
             case role::fault:
                 action.sa_sigaction = on_arithmetic_fault;
@@ -236,14 +235,8 @@ void install_signal_handlers() {
                 action.sa_handler = on_stop;
                 stop_action = action;
                 break;
-            case role::continued:
-                action.sa_handler = on_continued;
-                action.sa_flags = SA_RESTART;
-                break;
-            case role::resized:
-                action.sa_handler = on_resized;
-                action.sa_flags = SA_RESTART;
-                break;
+            case role::continued: noting(on_continued); break;
+            case role::resized: noting(on_resized); break;
             case role::none: break;
         }
         saved[s] = found;
