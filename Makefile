@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # make            - install what building needs, build the program (build/meridolt)
 # make run        - the same, then start the program
 # make test       - install what the tests need, build and run every test (also the

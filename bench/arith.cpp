@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Cost per call of pow, atan and log (and one inline addition) on each back
 // end, beside two peers measured in the same run: the C library's long
 // double functions on the same unit, and MPFR at a 64-bit significand.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Whole-process time of one redirected run, on the x87 unit and in software
 # (NO87), beside /bin/true as the cost of starting a process at all.
 # Usage: bench/backends_whole_process.sh [path to meridolt]  (or MERIDOLT_BIN)

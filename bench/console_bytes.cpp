@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What showing console output costs: the bytes the screen model sends for the
 // whole dialogue and for one 60-character Text, against the fewest bytes that
 // screen change needs (its characters and CR LF per line end), and the time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number display form against general-purpose 16-digit formatting of the
 // same Doubles: std::to_chars, snprintf and {fmt}, in one run.
 #include <benchmark/benchmark.h>

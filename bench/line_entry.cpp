@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line entry's speed goals, each against a plain peer in the same run:
 // - a pasted line is drawn with one tail rewrite per batch of 16: the
 //   bytes sent to the terminal against the minimum, and the time against

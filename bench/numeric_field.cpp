@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric field reader against strtod, std::from_chars and fast_float on
 // the same texts: 17-digit round trips of random Doubles, and short numbers
 // as people type them. Compare the ns_per_number columns of one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The peer of the whole-process benchmark: the least a program can do for
    the same job, read one number and print its arccosine. */
 #include <math.h>

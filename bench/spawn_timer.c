@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Times whole processes: each command is started with standard input from a
    file and standard output to /dev/null, the commands taking turns, and the
    median wall time of each is printed with its ratio to the last command.

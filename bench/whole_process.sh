@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Whole-process time and peak memory of one redirected run of the program,
 # side by side with /bin/true and a one-line C program that reads a number
 # and prints its arccosine (linked statically, built here in the same run).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Finds MPFR and the GMP it is built on, as the imported targets MPFR::MPFR
 # and GMP::GMP (MPFR::MPFR brings GMP::GMP along).
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Finds ncurses' terminfo library (libtinfo) and its header term.h, as the
 # imported target Tinfo::Tinfo.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds for 64-bit Arm Linux with Debian's cross compilers and the
 # arm64 multiarch libraries (dpkg --add-architecture arm64), and runs what
 # it builds - test discovery and the tests - under user-mode emulation.

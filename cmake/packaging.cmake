@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build directory writes
 # meridolt_<version>_<arch>.deb with what `cmake --install` puts in place,
 # stripped, under /usr.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Removes the files that the last install from a build directory put in
 # place, as its install_manifest.txt lists them. The manifest leaves DESTDIR
 # out, so an install into DESTDIR is removed with the same DESTDIR set.

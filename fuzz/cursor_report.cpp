@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary terminal bytes through the cursor-report finder: a report it
 // finds lies inside the bytes, has the report's form, reads the same on its
 // own, and is the first one there.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary terminal bytes through the key decoder, split into reads at
 // arbitrary places: every byte is taken exactly once, nothing is read past
 // what came, and a decision is always made when no more bytes are coming.

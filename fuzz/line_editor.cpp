@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary byte streams as redirected input to line entry: the real entry
 // loop reads them from standard input, and the editor with its screen plan
 // runs over them on a small screen. Nothing may crash, and the line rules

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any 8 bytes as a Double: the display form stays within its 2 to 23
 // characters and keeps its layout rules, and its digits are those of the
 // exact value rounded at 16 significant digits, except within a hair of a

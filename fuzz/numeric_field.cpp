@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes as an entered line: the numeric field reader must stay in
 // bounds, raise only its two run-time errors, and end the field where it says.
 #include <bit>

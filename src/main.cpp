@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "frame/run_program.h"
 
 int main() { return run_program(); }

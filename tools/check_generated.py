@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Checks the committed generated tables at their source: runs every generator
 in tools/ into a temporary folder and fails when what it writes differs from
 the committed file, or when a tools/gen_*.py is missing from the list below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arithmetic services: Extended operations, the library functions pow,
 // atan and log, and the start-up choice between the x87 unit and software.
 // Every failure becomes a run-time error through raise_error.

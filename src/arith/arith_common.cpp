@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inline operations as the program sees them: each runs on the chosen
 // back end and turns the first unmasked exception condition into its
 // run-time error. Also the choice of back end and the reset.

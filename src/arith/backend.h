@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inside of the arithmetic services: what a back end provides, the
 // exception bits it reports, and the pieces that tests drive directly.
 // Nothing outside arith/ and its tests includes this.

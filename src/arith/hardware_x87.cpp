@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x87 back end: each operation is one block that loads its operands
 // onto the unit's stack, runs the instruction, stores the result and reads
 // the status word. The unit runs with every exception masked and the

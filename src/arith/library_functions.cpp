@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pow, atan and log: a path for each class of operand, built from the x87
 // primitives of whichever back end runs, inside the library frame (working
 // settings, flags cleared, caller's settings and failure kinds on return).

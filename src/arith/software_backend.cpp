@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The software back end: the same operations as the x87 unit, with MPFR at a
 // 64-bit significand inside the Extended exponent range, denormals included.
 // The primitives FYL2X, F2XM1 and FPATAN are correctly rounded; the store and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The computing statements of the dialogue, each expression in Extended and
 // rounded to Double at every store.
 #include "calculator/arccosine.h"

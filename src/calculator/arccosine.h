@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The statements of the arccosine dialogue that compute, apart from those
 // that show: so that both arithmetic back ends can be checked on them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The arccosine dialogue: title, prompt, range test, the real or the complex
 // branch, the result line, the key prompt and the key wait.
 #include "calculator/module_main.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program module MERIDOLT: the arccosine dialogue.
 #pragma once
 

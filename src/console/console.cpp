@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console output device: every character to the screen through the
 // screen model (or, on a terminal that takes no control sequences, as plain
 // text), or, when standard output is redirected, to standard output with

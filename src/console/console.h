@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console output device: routes characters to the screen or to
 // redirected standard output, and keeps the column and the screen model.
 #pragma once

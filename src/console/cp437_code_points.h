@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Unicode code points of the upper half of the PC character set, from a
 // generated table: typed characters are looked up here to find their PC code.
 #pragma once

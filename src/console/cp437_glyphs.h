@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The glyphs of the PC character set (code page 437) as UTF-8, for showing
 // character codes on a Unicode terminal.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a plain screen: glyphs, CR LF, and backspace-blank-backspace.
 #include "console/plain_screen.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen of a terminal that takes no control sequences (TERM dumb, an
 // editor's shell buffer, a serial log): text goes out as text, a line end
 // as CR LF, and a backspace is the only way back. It behaves like a stream:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print statement: one item at a time, with the fit check before it.
 #include "console/print_statement.h"
 

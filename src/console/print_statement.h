@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The print statement: Text and Double items with the fit check.
 #pragma once
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice between the full and the plain screen.
 #include "console/screen_kind.h"
 

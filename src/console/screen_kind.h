@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which kind of terminal the screen is: a full one, addressed through its
 // cursor with a scroll region and colours, or a plain one that takes text
 // alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model and the terminal bytes that show it. The terminal's own
 // cursor is tracked beside the model's so that a change writes only what it
 // needs: plain text when the terminal already stands where the model does.

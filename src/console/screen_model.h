@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model of the console output device and the terminal bytes
 // that show it: a plain struct and pure functions that append ECMA-48/xterm
 // sequences to a byte buffer, leaving the writing to the host.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing standard output for the console device, with the device's rules
 // for a full descriptor, a signal, and a failed write.
 #include "console/standard_output.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output as the console device writes it: unbuffered, every byte
 // before the statement goes on.
 #pragma once

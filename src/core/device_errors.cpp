@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mapping of errno values to device run-time errors.
 #include "core/device_errors.h"
 

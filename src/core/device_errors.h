@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a failed read or write of a redirected standard handle means for the
 // run: the run-time error its errno stands for.
 #pragma once

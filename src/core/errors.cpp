@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raising run-time errors.
 #include "core/errors.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raising run-time errors: the one error trap, and the failure address the
 // report names.
 #pragma once

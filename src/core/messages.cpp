@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message catalogue: every text the run-time layer can show, by key.
 // Keys 1000h + n are the texts of run-time error n, 8000h-80FFh prompts and
 // report pieces, 9000h-99FFh the fatal errors and start-up failures, and

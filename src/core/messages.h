@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message catalogue: 16-bit keys to texts.
 #pragma once
 #include <cstdint>

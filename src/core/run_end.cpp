@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handler that carries the run's ends out.
 #include "core/run_end.h"
 

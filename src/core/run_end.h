@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways a run ends, as every layer asks for them. The run's frame, at
 // the top, carries the end out (the key wait, the terminal put back, the
 // exit) and installs itself here at start-up, so that the layers below can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run state.
 #include "core/run_state.h"
 

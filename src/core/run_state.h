@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run state shared by the whole run-time layer.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error numbers the system raises, named. A raise carries the
 // number itself; the catalogue shows error n under the key 1000h + n.
 #pragma once

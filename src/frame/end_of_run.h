@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one end-of-run sequence that every end of the run goes through: the
 // key wait after an error or a break, the display given back, everything
 // start-up took over put back, and the exit status.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a run-time error report.
 #include "frame/error_report.h"
 

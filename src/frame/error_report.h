@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The report of a run-time error, as the run's frame writes it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Direct output of the run's frame, keeping the console's cursor record in step.
 #include "frame/frame_output.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run's frame writes its messages (reports, the key-wait prompt,
 // "*Break*") straight to standard output, not through the console device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading NO87 from the environment.
 #include "frame/no87.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The NO87 setting: software evaluation asked for from the environment, and
 // the text start-up echoes for it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry: start-up in its fixed order, the module once, and the
 // exit status that the end of run hands back.
 #include "frame/run_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process entry: start-up, the program module, and the exit status.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-wise I/O on file descriptors 0 and 1.
 #include "host/byte_io.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Byte-wise I/O on the standard handles. It reports what happened (a byte,
 // the end, a signal's wake-up, an errno); what that means for the run is
 // decided above.

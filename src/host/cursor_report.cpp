@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parsers of the terminal's answers to the start-up queries.
 #include "host/cursor_report.h"
 

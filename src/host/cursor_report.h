@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Finding a terminal's answers to the start-up queries among the bytes that
 // arrive with them, so that keys typed around them are kept: the
 // cursor-position report (ESC [ row ; column R) and the primary device

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signal handling. The handlers only note what came and wake whoever waits;
 // the run reacts on its own thread at its next wait, so that every end of
 // the run goes through the one end-of-run sequence. A divide or overflow

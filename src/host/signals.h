@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signals: SIGINT plays the break key; SIGTERM, SIGHUP and SIGQUIT end the
 // run; every other signal that ends the process (a crash, SIGUSR1, SIGALRM,
 // a real-time signal ...) puts the terminal back first and then ends it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux side of the screen and keyboard: termios, TIOCGWINSZ, the
 // cursor-position report, and writes that survive EINTR and short writes.
 #include "host/terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal the program runs on: raw mode for the keyboard, the size and
 // cursor position of the screen, and writing the screen's bytes. Holds no
 // policy: console output decides what to write.

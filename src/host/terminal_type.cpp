@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminfo look-up, through ncurses' terminfo library: the database's
 // places (TERMINFO, ~/.terminfo, TERMINFO_DIRS, the system's) and its
 // formats are the library's business.

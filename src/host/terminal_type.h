@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminfo database says of a terminal type: whether its screen
 // can be addressed (has cursor addressing). Reports only; the console
 // decides what a screen of each kind is given.

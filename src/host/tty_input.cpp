@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard byte queue over a terminal descriptor. A read takes all
 // that is there, so that a pasted line costs one system call rather than
 // one per byte; what is not asked for yet waits in the queue.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes from the keyboard terminal, with a queue in front of the
 // descriptor: bytes that arrive while the screen code waits for a terminal
 // answer (type-ahead) are kept here for keyboard reading.

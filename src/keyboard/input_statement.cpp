@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input statement: prompt, line entry, all-or-nothing fields, and the
 // messages that ask again.
 #include "keyboard/input_statement.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The input statement: prompt, line entry, the numeric fields of the line,
 // and asking again until the line is valid.
 #pragma once

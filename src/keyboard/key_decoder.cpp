@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One table from the key sequences of xterm, tmux, screen, rxvt and the
 // Linux console to PC character and scan codes. Sequences are parsed by
 // their ECMA-48 shape (CSI, SS3) first, so that an unknown key is taken

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends for one key press into the character
 // code and scan code a PC keyboard gives for that key. Pure: no I/O.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key polling: one key per call, never waiting; and the Text comparison.
 #include "keyboard/key_polling.h"
 

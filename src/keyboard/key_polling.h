@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key polling and the Text comparison the key wait uses.
 #pragma once
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard reading over the terminal's byte queue: bytes are decoded into
 // PC keys, the PC keyboard's rules pick the events, and a SIGINT from
 // outside plays Ctrl-Break, the one key a terminal cannot send.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard reading: terminal keys as PC key events.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line editor's key actions and its screen plan. Everything here
 // is a function of its arguments, so that every key rule can be checked
 // without a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line editor as plain state and pure functions: what one key does
 // to the entry, and which glyphs and cursor moves bring the screen up to
 // date (or, on a screen that takes text alone, which glyphs to take back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line entry at the host edge: takes keys from the keyboard or bytes from
 // redirected input, lets the editor act on them and carries its screen
 // steps out through the console.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line entry: the one-line editor of the input statement.
 #pragma once
 #include <string>

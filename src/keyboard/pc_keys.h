@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The codes a PC keyboard gives for its keys, by name: character codes of
 // the keys line entry acts on, and the scan codes of extended keys (set 1).
 // The key decoder produces them, line entry and key polling act on them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading redirected standard input for line entry and key polling.
 #include "keyboard/redirected_input.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Redirected standard input as line entry and key polling read it: one
 // byte at a time, with the run's rules for signals and read errors.
 #pragma once

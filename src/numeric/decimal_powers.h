@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every power of ten that decimal input scales by, cut to a 64-bit
 // significand: 10^E lies in [s, s + 1) * 2^(exponent - 63). They let one
 // product tell which Double the Extended scaling gives, whenever the answer

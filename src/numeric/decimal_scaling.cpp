@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scaling factors of decimal input, laid out by octal digit from the
 // shared nearest-Extended powers of ten.
 #include "numeric/decimal_scaling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal scaling of an input number: M * 10^E in Extended, one rounded
 // product per octal digit of |E|, then rounded to a Double. Exact integer
 // arithmetic only, so every CPU and compiler gives the same bits. The

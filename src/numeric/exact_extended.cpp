@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended conversions done on the integer unit, so that decimal scaling and
 // digit generation give the same bits whatever the FPU does. The product is
 // inline in the header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact-integer Extended arithmetic for the number display form and decimal
 // input scaling: the same bits on every CPU and compiler, no long double.
 #pragma once

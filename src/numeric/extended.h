@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 80-bit Extended value in the x87 register layout. Both arithmetic back
 // ends, the number display form and decimal input share this one type.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bit-level facts about Extended values that need no arithmetic unit: the
 // value classes.
 #include "numeric/extended.h"

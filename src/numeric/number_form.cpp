@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number display form of a Double. Digits come from a scaling by the
 // Extended powers of ten, every product rounded to a 64-bit significand on
 // the integer unit, then 16 truncated digits after adding just under half a

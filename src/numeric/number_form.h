@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number display form of a Double, from exact 64-bit-significand arithmetic.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numeric field reader as the input statement calls it: failures leave
 // through raise_error, which the statement's error trap catches.
 #include "numeric/numeric_field.h"

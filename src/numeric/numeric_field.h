@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The syntax and decimal conversion of one numeric input field.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain form of a decimal number, read without the general reader's
 // bookkeeping: the shortcut that most fields take. Inline, so that the field
 // reader runs it without a call; anything it does not take goes to the

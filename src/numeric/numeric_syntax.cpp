@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pure numeric field reader. A field is blanks, a decimal or "&" radix
 // number, an optional type suffix and blanks; the reader never raises. It
 // leaves the floating-point state alone: scaling is integer arithmetic, and

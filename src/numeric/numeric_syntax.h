@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pure numeric field reader: syntax, decimal and radix values, type
 // suffixes. It reports a failure instead of raising it, so that it
 // can be tested, fuzzed and timed on its own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The nearest-Extended powers of ten shared by the number display form and
 // decimal input scaling: 10^k and 10^-k for k = o * 8^j, j = 0, 1, 2.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the arithmetic tests: run an operation with the error trap set,
 // so that a raised run-time error comes back as a value, and the back ends
 // to run each table on.

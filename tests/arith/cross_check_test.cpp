@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two back ends against each other on random operands: the inline
 // operations, the store and the comparison bit for bit (or the same
 // run-time error), the library functions to within their rounding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dialogue's result lines computed on both back ends for a large sample
 // of x over every range the input can reach.
 #include <gtest/gtest.h>

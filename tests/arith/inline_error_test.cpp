@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error of an inline operation's exception conditions: the
 // first unmasked one in the order of precedence names it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exact load of a Double into Extended, at the encodings where the two
 // formats differ: denormal Doubles become normal Extended values.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every operation at its special operands, one table run on each back end:
 // the classes of the library functions, the failure each path raises, and
 // the inline exception conditions with their run-time errors.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs each entry of a fixed list through several builds of the program, both standard handles redirected
 (standard input a file of the entry, CR LF and one key byte), and compares what each writes to standard
 output and the status it ends with, byte for byte.

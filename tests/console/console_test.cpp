@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console device's routing and column: the screen model's column on the
 // screen, the stream column on redirected output, and how the print
 // statement's fit check meets them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain screen: which terminals get it, the bytes it writes, and the
 // console device routing a whole dialogue to it.
 #include <gtest/gtest.h>

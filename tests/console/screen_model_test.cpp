@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen model's bytes played on a small terminal of cells, so that a
 // wrong move, a missing scroll region or a scroll that reaches the bottom
 // row shows as wrong text in the wrong place.

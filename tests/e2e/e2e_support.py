@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the end-to-end tests share besides the pseudo-terminal: the program under test, the environment it
 starts in, and the harness where pyte is there to drive it."""
 import os

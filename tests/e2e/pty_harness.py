@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Runs the built program in a pseudo-terminal of its own and reads the screen back through pyte.
 
 The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols; everything it writes

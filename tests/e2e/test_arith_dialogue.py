@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The dialogue's arithmetic end to end, on the x87 unit and in software:
 large x, the overflow of the store of A, and the NO87 setting."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The whole dialogue with redirected standard input and output, byte for byte."""
 import os
 import subprocess

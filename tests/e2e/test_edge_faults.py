@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Faults at the edges of the run: a frame write that follows text ending in the last column, the label row on a
 wide screen, the NO87 echo at a terminal, a closed standard output, signals that end the process, the failure
 point of a failing read or write, a break that arrives just before the end of input, and a typed character

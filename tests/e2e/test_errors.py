@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Run-time error reports and the end of run that follows them: byte for byte
 with redirected input and output, and the key wait in a pseudo-terminal."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Line entry at a terminal: what the screen shows while a line is typed and edited, read back through a
 terminal emulator, with the keys sent as an xterm sends them."""
 import os

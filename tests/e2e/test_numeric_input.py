@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Numeric entries at the prompt, with redirected standard input and output:
 what is stored for each accepted form, and the exact dialogue of a rejected
 field (the message, "Redo from start", the prompt again)."""

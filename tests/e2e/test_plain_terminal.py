@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A terminal that takes no control sequences (TERM unset, empty or dumb, or a type whose terminfo entry has no
 cursor addressing): the run writes text alone, line entry echoes and takes back with backspace, and keys that
 would need the cursor moved ring the bell. A type without a terminfo entry keeps the full screen."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Standard output redirected to a file while a terminal is around: the file gets the transcript byte for byte
 and nothing of the screen; the terminal gets only what line entry shows, or nothing at all when standard input
 is redirected too."""

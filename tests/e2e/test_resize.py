@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A terminal that changes size under the run: the screen takes the new size, line entry lays its text out again
 at the new width from where the terminal now has it, the print statement keeps to the new width, and the
 bottom row stays the terminal's. In tmux, which wraps its lines again at a new width, and in a terminal that

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Standard handles that fail or vanish, and a terminal that never answers:
 the run neither crashes nor hangs, and ends with status 0."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The dialogue on an emulated terminal: where each line lands, its colours, the cursor, the bottom row that
 never moves, and the terminal as it was found after the run."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Signals from outside: SIGTERM, SIGHUP and SIGQUIT end the run with status
 128 + n and the terminal put back; SIGINT is the break while x is typed and
 is dropped during the final key wait; SIGPIPE never ends the run; a crash

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The terminal the run is on changes under it or is of another kind: a stop and a continue from job control,
 a terminal that answers the cursor query late or never, and the keypad in its application mode."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The dialogue in a tmux pane, a terminal multiplexer people run it in: started on the pane's bottom row, it
 scrolls only the rows above the bottom one, and afterwards the shell's terminal is as it was."""
 import os

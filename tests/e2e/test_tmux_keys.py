@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Line entry inside tmux, with the keys sent by tmux's own key names: what tmux sends for each key must
 reach line entry as the right PC key, and the pane must show the edited line."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """One tmux server of a test's own with a single pane: keys sent by tmux's key names, the pane's text and state
 read back through tmux's own commands.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up's reading of the environment: which entry counts as NO87 and
 // what of its value is echoed.
 #include <gtest/gtest.h>

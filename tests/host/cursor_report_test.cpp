@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cursor-position report among type-ahead: where it is, what it says,
 // and what is not a report.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminfo look-up against the system's database: the entries that
 // every Debian system has (ncurses-base), and a type that has none.
 #include <gtest/gtest.h>

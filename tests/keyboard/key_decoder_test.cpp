@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decoding table: what each terminal sends for a key, and the PC code
 // it must give; and how unfinished or unknown sequences are taken.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor's key rules, as key sequences and the text, cursor and bells
 // they leave.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keyboard reading over a real pseudo-terminal: bytes as a terminal sends
 // them become PC key events, keys without a code are passed over, and
 // what was typed before raw mode keeps its Enter.

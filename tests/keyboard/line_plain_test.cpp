@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The editor on a screen that takes text alone: which effects of a key it
 // can show, what the keys then do, and what the screen is sent to show a
 // change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Laying the entry out again after the terminal changed its width, on a
 // small model of a terminal's rows: one that wraps its lines again at the
 // new width and one that keeps its rows cut at it. Whichever the terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen plan of line entry, carried out on a small model of the
 // console's screen (pending wrap, scrolling text region, fixed bottom row):
 // after every key the screen must show exactly the text, blanks where a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exact Extended products and conversions against MPFR at 64 bits, which
 // rounds by its own independent method.
 #include <gtest/gtest.h>

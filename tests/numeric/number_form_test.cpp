@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number display form: the layouts, the non-finite bodies, and the
 // digits against the exact decimal value of every kind of Double.
 #include <gmp.h>

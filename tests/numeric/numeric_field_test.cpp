@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The forms a typed number may take, its value as Double bits, where the
 // field ends, and the two failures, as the input statement sees them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal scaling against references built independently with GMP and MPFR:
 // the factor tables, the rounded products, the rounding to Double, and many
 // random decimal texts against both an exact model of the Extended scaling

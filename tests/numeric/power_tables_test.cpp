@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Re-derives every power-of-ten entry with exact big integers, independently
 // of the generator: the nearest 64-bit-significand value, ties to even.
 #include <gmp.h>

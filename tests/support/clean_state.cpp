@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Before each test, the run-time layer as a run starts: whatever order the
 // tests run in, each one begins from the same state.
 #include "support/clean_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every piece of process-wide state of the run-time layer put back to where
 // a run starts, so that no test sees what another one left behind.
 #pragma once

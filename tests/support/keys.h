@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key events by name for the line-entry tests.
 #pragma once
 #include "keyboard/keyboard_reading.h"

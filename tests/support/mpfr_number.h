@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MPFR numbers as the tests' independent reference for Extended values: a
 // number of 64-bit precision by default, and exact conversion between it
 // and a 64-bit significand with its binary exponent.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error a piece of code raises, caught through the error trap
 // as the input statement catches its fields' failures, instead of ending the
 // test's process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/run_in_child.h"
 
 #include <sys/wait.h>

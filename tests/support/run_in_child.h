@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs an end of the run in a child process with standard output on a pipe,
 // so that a test sees the bytes written and the exit status it ends with.
 #pragma once
