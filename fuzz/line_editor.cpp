@@ -68,9 +68,10 @@ void run_editor(const std::uint8_t* data, std::size_t size) {
     int width = 1 + data[0] % 100, height = 2 + data[1] % 30;
     entry_view view = make_entry_view(width, height, 1 + data[2] % height, 1 + data[2] % (width + 1));
     entry_state state;
+    input_line_ends ends;
     std::vector<screen_step> steps;
     for (std::size_t i = 3; i < size; ++i) {
-        edit_outcome o = apply_input_byte(state, data[i]);
+        edit_outcome o = apply_input_byte(state, ends, data[i]);
         check_state(state);
         update_view(view, state, o, steps);
         for (const screen_step& s : steps)
