@@ -17,7 +17,7 @@ constexpr std::string_view usage =
     "terminal, as a line ended by CR, LF or CR LF.\n"
     "\n"
     "With the environment variable NO87 set, the arithmetic is done in software\n"
-    "instead of on the x87 unit.\n"
+    "instead of on the x87 unit (on x86-64; elsewhere it is always in software).\n"
     "\n"
     "Exit status: 0 after the result; after a run-time error report, the error's\n"
     "number (6 Overflow, 62 Input past end of file, ...); 130 after a break\n"
