@@ -51,8 +51,9 @@ void run_entry_loop(const std::uint8_t* data, std::size_t size) {
     dup2(input, 0);
     input_redirected = output_redirected = true;
     // Each input is a run of its own: its end (error 62 or a break) comes
-    // back as run_exit.
+    // back as run_exit, and no line end of an earlier input carries over.
     reset_end_of_run();
+    reset_line_entry();
     set_run_end_handler(carry_out_run_end);
     try {
         for (int lines = 0; lines <= static_cast<int>(size); ++lines) check_line(enter_line());
