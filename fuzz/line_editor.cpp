@@ -51,8 +51,9 @@ void run_entry_loop(const std::uint8_t* data, std::size_t size) {
     dup2(input, 0);
     input_redirected = output_redirected = true;
     // Each input is a run of its own: its end (error 62 or a break) comes
-    // back as run_exit.
+    // back as run_exit, and no line end of an earlier input carries over.
     reset_end_of_run();
+    reset_line_entry();
     set_run_end_handler(carry_out_run_end);
     try {
         for (int lines = 0; lines <= static_cast<int>(size); ++lines) check_line(enter_line());
@@ -68,9 +69,10 @@ void run_editor(const std::uint8_t* data, std::size_t size) {
     int width = 1 + data[0] % 100, height = 2 + data[1] % 30;
     entry_view view = make_entry_view(width, height, 1 + data[2] % height, 1 + data[2] % (width + 1));
     entry_state state;
+    input_line_ends ends;
     std::vector<screen_step> steps;
     for (std::size_t i = 3; i < size; ++i) {
-        edit_outcome o = apply_input_byte(state, data[i]);
+        edit_outcome o = apply_input_byte(state, ends, data[i]);
         check_state(state);
         update_view(view, state, o, steps);
         for (const screen_step& s : steps)

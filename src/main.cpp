@@ -1,4 +1,4 @@
 // SPDX-License-Identifier: MIT
 #include "frame/run_program.h"
 
-int main() { return run_program(); }
+int main(int argc, char** argv) { return run_program(argc, argv); }

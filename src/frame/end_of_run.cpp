@@ -5,6 +5,7 @@
 #include "frame/end_of_run.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <termios.h>
@@ -29,6 +30,13 @@ int ending_status = 0;
 
 // Exit status of a run ended by signal n.
 constexpr int signal_exit_base = 128;
+// After a break: as a shell reports a program that SIGINT interrupted, so
+// that a script tells the user's break from a result and from a failure.
+constexpr int break_exit_status = signal_exit_base + SIGINT;
+// A failure whose number is above the ordinary run-time errors (a fatal
+// error, a start-up failure) still ends with a status that is not success.
+constexpr unsigned last_ordinary_error = 255;
+constexpr int large_failure_exit_status = 255;
 
 // Long enough for keys already under the user's fingers to land before
 // they are discarded; it only has to be short.
@@ -114,8 +122,8 @@ int key_wait() {
         arith::shut_down();
     }
     // A terminating signal that came while the run was ending still names
-    // how it ended.
-    if (exit_status == 0 && terminating_signal() != 0) exit_status = signal_exit_base + terminating_signal();
+    // how it ended, whatever the end began as.
+    if (int s = terminating_signal()) exit_status = signal_exit_base + s;
     // Nothing is left to undo, and unwinding the whole stack would only cost
     // time: a static program's first exception sorts every frame record.
     if (exit_directly) std::exit(exit_status);
@@ -132,10 +140,16 @@ int key_wait() {
     // statements themselves and go with the unwinding: nothing to release.
     arith::reset();
     write_frame_text(error_report(number, at));
-    finish(0, true);
+    finish(exit_status_for(number), true);
 }
 
 }  // namespace
+
+int exit_status_for(unsigned code) {
+    if (code == message_break) return break_exit_status;
+    if (code > last_ordinary_error) return large_failure_exit_status;
+    return static_cast<int>(code);
+}
 
 bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_redirected) {
     return code != 0 && code < message_first_start_failure && !input_is_redirected && !output_is_redirected;
@@ -153,13 +167,13 @@ void carry_out_run_end(const run_end_request& request) {
     switch (request.kind) {
         case run_end_kind::module_end:
             end_code = 0;
-            finish(0, true);
+            finish(exit_status_for(end_code), true);
         case run_end_kind::break_key:
             tty_input_discard();
             end_code = message_break;
             console_leave_pending_wrap();
             write_frame_message(message_break);
-            finish(0, true);
+            finish(exit_status_for(end_code), true);
         case run_end_kind::run_time_error:
             report_and_finish(request.error);
         case run_end_kind::signal:

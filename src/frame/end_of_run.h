@@ -18,5 +18,11 @@ void end_run_by_exit();
 // break (not a start-up failure), and only with both handles on the terminal.
 bool key_wait_wanted(unsigned end_code, bool input_redirected, bool output_redirected);
 
+// The exit status of a run that ended with end_code (the signal ends aside):
+// 0 for the dialogue's end, the error number after a run-time error, 130
+// after a break, and 255 for the failures whose numbers a status cannot
+// hold.
+int exit_status_for(unsigned end_code);
+
 // Not ending, ending by throwing run_exit: the state before a run.
 void reset_end_of_run();

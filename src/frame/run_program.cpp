@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
+#include "frame/command_line.h"
 #include "frame/end_of_run.h"
 #include "frame/no87.h"
 #include "frame/run_exit.h"
@@ -46,12 +47,24 @@ void start_arithmetic() {
     arith::start(no87.has_value());
 }
 
+// A text asked for on the command line that standard output did not take
+// (a full disk, a closed handle) is a failure, as with any Linux tool.
+constexpr int text_not_written_status = 1;
+
+int write_command_line_text(std::string_view text) {
+    write_result r = write_bytes(1, text.data(), text.size(), -1, false);
+    return r.error == 0 && r.written == text.size() ? 0 : text_not_written_status;
+}
+
 }  // namespace
 
 // The host checks of the old platform (its version, memory layout, handle
 // inheritance, interrupt vectors and controller, break checking) have
 // nothing to do on Linux and are left out.
-int run_program() {
+int run_program(int argc, char** argv) {
+    // Before anything of the run starts: the answer to --help or --version
+    // looks at no terminal, installs no handler and writes its text alone.
+    if (std::optional<std::string_view> text = command_line_text(argc, argv)) return write_command_line_text(*text);
     try {
         set_run_end_handler(carry_out_run_end);
         end_run_by_exit();

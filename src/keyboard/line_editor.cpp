@@ -156,7 +156,11 @@ edit_outcome apply_key(entry_state& state, key_event key) {
     return out;
 }
 
-edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte) {
+edit_outcome apply_input_byte(entry_state& state, input_line_ends& ends, std::uint8_t byte) {
+    bool pair_ends = ends.after_carriage_return;
+    // A carriage return always ends the entry it comes in.
+    ends.after_carriage_return = byte == pc_char::enter;
+    if (byte == pc_char::line_feed && !pair_ends) return apply_key(state, {key_kind::character, pc_char::enter});
     if (byte == 0) return apply_key(state, {key_kind::character, pc_char::nul_stand_in});
     // 254 stands for byte 0, so the byte itself is refused like a key
     // without an action (Up gives the bell the same way).

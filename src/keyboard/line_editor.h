@@ -43,9 +43,19 @@ struct edit_outcome {
 // batch into the text.
 edit_outcome apply_key(entry_state& state, key_event key);
 
+// How redirected input's lines end, carried from one entry to the next: a
+// carriage return ends a line, so does a line feed alone (a Unix text), and
+// the line feed of a CR LF pair belongs to the end that the carriage return
+// made, so that it does not end the next entry as an empty line.
+struct input_line_ends {
+    bool after_carriage_return = false;  // the byte before was the 13 that ended an entry
+};
+
 // Applies one byte of redirected input: byte 0 stands for the character
-// 254, and the byte 254 is refused with the bell.
-edit_outcome apply_input_byte(entry_state& state, std::uint8_t byte);
+// 254, and the byte 254 is refused with the bell. A line feed ends the
+// entry as a carriage return does, but directly after the carriage return
+// that ended the entry before, where it is the key Ctrl-J (nothing).
+edit_outcome apply_input_byte(entry_state& state, input_line_ends& ends, std::uint8_t byte);
 
 // Puts the batch into the text at the cursor, all or none; false (bell)
 // when it did not fit.

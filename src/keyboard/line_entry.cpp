@@ -21,6 +21,9 @@ namespace {
 // The label row outlives an entry: the next one starts with it as this
 // one left it.
 bool labels_shown = false;
+// So do redirected input's line ends: the line feed of a CR LF pair comes
+// as the first byte of the entry after the one the carriage return ended.
+input_line_ends line_ends;
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
@@ -156,7 +159,7 @@ std::string enter_line() {
                 screen.finish();
                 raise_error(run_time_error::input_past_end_of_file);
             } else {
-                outcome = apply_input_byte(state, e.byte);
+                outcome = apply_input_byte(state, line_ends, e.byte);
             }
         } else {
             std::optional<key_event> key = read_key(true);
@@ -186,4 +189,7 @@ std::string enter_line() {
     }
 }
 
-void reset_line_entry() { labels_shown = false; }
+void reset_line_entry() {
+    labels_shown = false;
+    line_ends = {};
+}

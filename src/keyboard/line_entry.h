@@ -8,5 +8,6 @@
 // redirected input ends first (run-time error 62).
 std::string enter_line();
 
-// The label row hidden: the state before the first entry.
+// The label row hidden, no line end of redirected input seen: the state
+// before the first entry.
 void reset_line_entry();

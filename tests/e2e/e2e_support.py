@@ -16,6 +16,13 @@ TITLE = b"Calculate the arccosine(x)\r\n"
 PROMPT = b"Input x? "
 TAIL = b"\r\n\r\nPRESS ANY KEY TO CONTINUE\r\n"
 
+# The exit statuses a script sees: the run-time error's number after its report, and after a break that of a
+# program interrupted by SIGINT.
+STATUS_OVERFLOW = 6
+STATUS_DEVICE_IO_ERROR = 57
+STATUS_INPUT_PAST_END = 62
+STATUS_BREAK = 130
+
 
 def clean_env():
     """The test's environment without NO87, so that the back end is chosen as on a plain start."""

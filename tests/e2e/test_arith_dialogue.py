@@ -7,7 +7,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, STATUS_OVERFLOW, TAIL, TITLE, clean_env  # noqa: E402
 
 HAS_X87 = os.environ.get("MERIDOLT_X87", "1") == "1"
 
@@ -54,7 +54,7 @@ class LargeX(unittest.TestCase):
                     head = TITLE + PROMPT + typed + b"\r\n" + b"\r\nOverflow in module MERIDOLT at address "
                     self.assertTrue(out.startswith(head), out)
                     self.assertNotIn(b"The arccosine(", out)
-                    self.assertEqual(status, 0)
+                    self.assertEqual(status, STATUS_OVERFLOW)
 
 
 class No87(unittest.TestCase):

@@ -6,7 +6,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, STATUS_OVERFLOW, TAIL, TITLE, clean_env  # noqa: E402
 
 
 def run(stdin: bytes, env_extra=None):
@@ -91,7 +91,7 @@ class ResultLines(unittest.TestCase):
                 status, out, _ = run(typed.encode() + b"\r\n")
                 self.assertTrue(out.startswith(TITLE + PROMPT + typed.encode() + b"\r\n\r\nOverflow in module MERIDOLT at address "), out)
                 self.assertNotIn(b"The arccosine(", out)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, STATUS_OVERFLOW)
 
 
 class Entries(unittest.TestCase):

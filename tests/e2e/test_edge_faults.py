@@ -19,7 +19,8 @@ import termios
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import EMULATED, PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
+from e2e_support import (EMULATED, PROGRAM, PROMPT, STATUS_BREAK, STATUS_DEVICE_IO_ERROR,  # noqa: E402
+                          STATUS_INPUT_PAST_END, STATUS_OVERFLOW, TITLE, clean_env, harness)
 
 # SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -60,28 +61,31 @@ class FrameWritesAfterTheLastColumn(unittest.TestCase):
     ENTRY = re.escape(SCREEN_PROMPT)
     CASES = [
         # name, columns, rows, keys typed, keys after the text, standard input from a file, expected rows from
-        # the prompt's row on (regular expressions)
+        # the prompt's row on (regular expressions), exit status
         ("break at 40 columns", 40, 6, b"1" * 31, CTRL_C, False,
-         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY]),
+         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY], STATUS_BREAK),
         ("break at 80 columns", 80, 6, b"1" * 71, CTRL_C, False,
-         [ENTRY + "1{71}", re.escape("*Break*"), HIT_ANY_KEY]),
+         [ENTRY + "1{71}", re.escape("*Break*"), HIT_ANY_KEY], STATUS_BREAK),
         ("break after Home", 40, 6, b"1" * 31, HOME + CTRL_C, False,
-         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY]),
+         [ENTRY + "1{31}", re.escape("*Break*"), HIT_ANY_KEY], STATUS_BREAK),
         ("overflow report", 80, 10, b"0" * 66 + b"1e308", b"\r", False,
-         [ENTRY + "0{66}1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
+         [ENTRY + "0{66}1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY],
+         STATUS_OVERFLOW),
         # Frame writes that themselves end in the last column.
         ("break ending in the last column", 40, 6, b"1" * 24, CTRL_C, False,
-         [ENTRY + "1{24}" + re.escape("*Break*"), HIT_ANY_KEY]),
+         [ENTRY + "1{24}" + re.escape("*Break*"), HIT_ANY_KEY], STATUS_BREAK),
         ("report ending in the last column", 48, 10, b"1e308", b"\r", False,
-         [ENTRY + "1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY]),
-        # Redirected bytes gather until a key that is not a character: the line feed, which does nothing else,
-        # puts them into the line before the input ends.
-        ("end of redirected input", 80, 10, b"0" * 70 + b"5", b"\n", True,
-         [ENTRY + "0{70}5", "Input past end of file in module MERIDOLT at address " + ADDRESS, ""]),
+         [ENTRY + "1e308", "", "Overflow in module MERIDOLT at address " + ADDRESS, "", HIT_ANY_KEY],
+         STATUS_OVERFLOW),
+        # Redirected bytes gather until a key that is not a character: Ctrl-N (End), which does nothing else
+        # here, puts them into the line before the input ends.
+        ("end of redirected input", 80, 10, b"0" * 70 + b"5", b"\x0e", True,
+         [ENTRY + "0{70}5", "Input past end of file in module MERIDOLT at address " + ADDRESS, ""],
+         STATUS_INPUT_PAST_END),
     ]
 
     def test_frame_writes_start_on_the_next_row(self):
-        for name, cols, rows, text, then, from_file, expected in self.CASES:
+        for name, cols, rows, text, then, from_file, expected, status in self.CASES:
             with self.subTest(name):
                 s = self.start(cols, rows, text + then if from_file else None)
                 try:
@@ -98,12 +102,12 @@ class FrameWritesAfterTheLastColumn(unittest.TestCase):
                     if HIT_ANY_KEY in expected:
                         s.wait_for(HIT_ANY_KEY)
                     else:
-                        self.assertEqual(s.wait_exit(), 0)
+                        self.assertEqual(s.wait_exit(), status)
                     shown = s.lines()[1:1 + len(expected)]
                     for row, pattern in zip(shown, expected):
                         self.assertRegex(row, "^%s$" % pattern, "screen:\n%s" % "\n".join(s.lines()))
                     if HIT_ANY_KEY in expected:
-                        self.assertEqual(s.press_until_exit(tries=60), 0)
+                        self.assertEqual(s.press_until_exit(tries=60), status)
                     self.assertEqual(s.termios(), s.initial_termios)
                 finally:
                     s.close()
@@ -184,19 +188,19 @@ def unread_after_run(typed, stdout):
 
 class ClosedStandardOutput(unittest.TestCase):
     CASES = [
-        # input, what a run to its end leaves unread
-        (b"2\r\nk", b"k"),                 # the line feed ends the key wait
-        (b"0.5\r\nk", b"k"),
-        (b"abc\r\n2\r\nk", b"k"),          # a redo
-        (b"1e308\r\nk", b"\nk"),           # a run-time error: no key wait with redirected output
+        # input, what a run to its end leaves unread, its exit status
+        (b"2\r\nk", b"k", 0),                 # the line feed ends the key wait
+        (b"0.5\r\nk", b"k", 0),
+        (b"abc\r\n2\r\nk", b"k", 0),          # a redo
+        (b"1e308\r\nk", b"\nk", STATUS_OVERFLOW),  # a run-time error: no key wait with redirected output
     ]
 
     def test_loses_its_bytes_and_the_run_goes_on_as_with_a_full_disk(self):
-        for typed, left in self.CASES:
+        for typed, left, status in self.CASES:
             with self.subTest(typed=typed):
                 with open("/dev/full", "wb") as full:
-                    self.assertEqual(unread_after_run(typed, full), (0, b"", left))
-                self.assertEqual(unread_after_run(typed, "closed"), (0, b"", left))
+                    self.assertEqual(unread_after_run(typed, full), (status, b"", left))
+                self.assertEqual(unread_after_run(typed, "closed"), (status, b"", left))
 
 
 # Every signal whose default action ends the process, and the status the run ends with: most die of the signal
@@ -294,7 +298,7 @@ class FailurePoints(unittest.TestCase):
                     proc.kill()
                     proc.wait()
                 self.assertEqual(out + rest, dialogue + report(b"Device I/O error", KEY_WAIT_POINT))
-                self.assertEqual((proc.returncode, err), (0, b""))
+                self.assertEqual((proc.returncode, err), (STATUS_DEVICE_IO_ERROR, b""))
 
     # Each print statement of the dialogue is a failure point of its own: a write error that is not a full
     # disk or a vanished reader ends the run with a report naming it.
@@ -349,7 +353,7 @@ def run_with_failing_write(typed, index):
     """Standard output of a run on redirected input whose index-th write call fails with EIO."""
     p = subprocess.run(strace("-o", os.devnull, "-e", "inject=write:error=EIO:when=%d" % index), input=typed,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=60)
-    assert p.returncode == 0 and p.stderr == b"", (p.returncode, p.stderr)
+    assert p.returncode == STATUS_DEVICE_IO_ERROR and p.stderr == b"", (p.returncode, p.stderr)
     return p.stdout
 
 
@@ -387,7 +391,7 @@ class BreakBeforeTheEndOfInput(unittest.TestCase):
                     proc.kill()
                     proc.wait()
                 self.assertEqual(out + rest, TITLE + PROMPT + b"*Break*")
-                self.assertEqual((proc.returncode, err), (0, b""))
+                self.assertEqual((proc.returncode, err), (STATUS_BREAK, b""))
 
 
 def pipe_holds(fd):
@@ -421,7 +425,8 @@ class CharacterWithoutPcCode(unittest.TestCase):
             s.close()
 
     def test_it_ends_a_key_wait(self):
-        for typed, shown in ((b"0.5\r", "PRESS ANY KEY TO CONTINUE"), (b"1e308\r", HIT_ANY_KEY)):
+        for typed, shown, status in ((b"0.5\r", "PRESS ANY KEY TO CONTINUE", 0),
+                                     (b"1e308\r", HIT_ANY_KEY, STATUS_OVERFLOW)):
             with self.subTest(wait=shown):
                 s = harness().Session(env={"NO87": None})
                 try:
@@ -429,7 +434,7 @@ class CharacterWithoutPcCode(unittest.TestCase):
                     s.send(typed)
                     s.wait_for(shown)
                     # The end's key wait drops what is typed during its first short pause: typed until it ends.
-                    self.assertEqual(s.press_until_exit(EURO, tries=30), 0)
+                    self.assertEqual(s.press_until_exit(EURO, tries=30), status)
                     self.assertEqual(s.termios(), s.initial_termios)
                 finally:
                     s.close()

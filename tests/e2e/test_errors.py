@@ -8,7 +8,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TITLE, clean_env, harness  # noqa: E402
+from e2e_support import (PROGRAM, PROMPT, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW,  # noqa: E402
+                          TITLE, clean_env, harness)
 
 OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
 HIT_ANY_KEY = b"Hit any key to return to system"
@@ -31,7 +32,7 @@ class RedirectedReports(unittest.TestCase):
                 p = subprocess.run(PROGRAM, input=b"1e308\r\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                    env=env, timeout=30)
                 self.assertEqual(p.stdout, TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
-                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.returncode, STATUS_OVERFLOW)
                 self.assertEqual(p.stderr, b"")
 
     def test_report_goes_into_a_file_that_holds_standard_output(self):
@@ -39,10 +40,11 @@ class RedirectedReports(unittest.TestCase):
             status, _, _ = run(b"1e308\r\n", stdout=out)
             out.seek(0)
             self.assertEqual(out.read(), TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, STATUS_OVERFLOW)
 
     def test_input_ending_before_the_carriage_return_is_error_62(self):
-        for typed in (b"", b"0.5", b"0.5\n"):
+        # Ctrl-N (End) puts the gathered text into the line and does nothing else: the input ends inside it.
+        for typed in (b"", b"0.5", b"0.5\x0e"):
             with self.subTest(typed=typed):
                 status, out, _ = run(typed)
                 self.assertTrue(out.startswith(TITLE + PROMPT), out)
@@ -52,7 +54,7 @@ class RedirectedReports(unittest.TestCase):
                 # The input statement is a failure point of its own, told apart from the store of A.
                 self.assertFalse(OVERFLOW_AT_STORE.endswith(address), address)
                 self.assertNotIn(HIT_ANY_KEY, out)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, STATUS_INPUT_PAST_END)
 
     def test_input_past_end_names_the_input_statement_in_any_entry(self):
         report = b"\r\nInput past end of file in module MERIDOLT at address 1000:0037\r\n"
@@ -66,7 +68,7 @@ class RedirectedReports(unittest.TestCase):
             with self.subTest(typed=typed):
                 status, out, _ = run(typed)
                 self.assertEqual(out, TITLE + entries + report)
-                self.assertEqual(status, 0)
+                self.assertEqual(status, STATUS_INPUT_PAST_END)
 
     def test_input_ending_during_the_final_key_wait_ends_silently(self):
         status, out, _ = run(b"0.5\r")
@@ -79,7 +81,7 @@ class RedirectedReports(unittest.TestCase):
             with open(f.name, "wb") as write_only:
                 status, out, _ = run(write_only)
         self.assertTrue(out.startswith(TITLE + PROMPT + b"\r\nDevice I/O error in module MERIDOLT at address "), out)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, STATUS_DEVICE_IO_ERROR)
 
     def test_directory_as_standard_input_is_a_device_error(self):
         fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
@@ -88,7 +90,7 @@ class RedirectedReports(unittest.TestCase):
         finally:
             os.close(fd)
         self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", out)
-        self.assertEqual(status, 0)
+        self.assertEqual(status, STATUS_DEVICE_IO_ERROR)
 
 
 class KeyWaitOnTheTerminal(unittest.TestCase):
@@ -111,7 +113,7 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             # Still waiting: the early key was discarded.
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            self.assertEqual(s.press_until_exit(b"x"), 0)
+            self.assertEqual(s.press_until_exit(b"x"), STATUS_OVERFLOW)
             self.assertEqual(s.termios(), s.initial_termios)
             # The line break after the key: the shell's prompt comes on a
             # fresh line below, and the key itself was not echoed.
@@ -132,7 +134,7 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             s.wait_for("Input x?")
             s.send(b"1e308\r")
             s.wait_for("Hit any key to return to system")
-            self.assertEqual(s.press_until_exit(), 0)
+            self.assertEqual(s.press_until_exit(), STATUS_OVERFLOW)
             lines = s.lines()
             self.assertEqual(lines[rows - 8:rows - 1], [
                 "Calculate the arccosine(x)", "Input x? 1e308", "",

@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, clean_env  # noqa: E402
+from e2e_support import PROGRAM, STATUS_BREAK, STATUS_INPUT_PAST_END, clean_env  # noqa: E402
 from pty_harness import Session, wait_until  # noqa: E402
 
 PROMPT = "Input x? "
@@ -139,7 +139,7 @@ class LineEntry(unittest.TestCase):
         s.send(b"\x03")
         s.wait_for("*Break*")
         s.wait_for("Hit any key to return to system")
-        self.assertEqual(s.press_until_exit(tries=60), 0)
+        self.assertEqual(s.press_until_exit(tries=60), STATUS_BREAK)
         text = "\n".join(s.lines())
         self.assertIn(PROMPT + "123", text)
         self.assertLess(text.index(PROMPT + "123"), text.index("*Break*"))
@@ -152,7 +152,7 @@ class LineEntry(unittest.TestCase):
         s.kill(signal.SIGINT)
         s.wait_for("*Break*")
         s.wait_for("Hit any key to return to system")
-        self.assertEqual(s.press_until_exit(tries=60), 0)
+        self.assertEqual(s.press_until_exit(tries=60), STATUS_BREAK)
 
         s = self.start()
         s.send(b"1\r")
@@ -164,14 +164,14 @@ class LineEntry(unittest.TestCase):
 
     def test_redirected_input_is_shown_as_typed_and_its_end_is_error_62(self):
         with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
-            # The 5 goes in with the line feed; what is still gathering when the input ends is lost.
-            f.write(b"0.25\x08\x08" + b"5\n9")
+            # The 5 goes in with Ctrl-N (End); what is still gathering when the input ends is lost.
+            f.write(b"0.25\x08\x08" + b"5\x0e9")
             path = f.name
         self.addCleanup(os.unlink, path)
         s = Session(rows=25, cols=80, stdin_file=path)
         self.addCleanup(s.close)
         s.wait_for("Input past end of file")
-        self.assertEqual(s.wait_exit(), 0)
+        self.assertEqual(s.wait_exit(), STATUS_INPUT_PAST_END)
         self.assertIn(PROMPT + "0.5\n", "\n".join(s.lines()))
 
 
@@ -181,29 +181,30 @@ class RedirectedBytes(unittest.TestCase):
 
     TITLE = b"Calculate the arccosine(x)\r\n"
 
-    def run_with(self, stdin):
+    def run_with(self, stdin, status=0):
         env = clean_env()
         p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE,
                            stderr=subprocess.PIPE, env=env, timeout=20)
-        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.returncode, status)
         head = self.TITLE + PROMPT.encode()
         self.assertTrue(p.stdout.startswith(head), p.stdout)
         return p.stdout[len(head):]
 
     def test_byte_rules(self):
         # Byte 0 is the character 254; the byte 254 is refused (the bell is never written into the output);
-        # a line feed does nothing; backspace and Esc edit.
-        out = self.run_with(b"9\x00\xfe\n" + b"x\x08" + b"\r" + b"abc\x1b0.5\r\n")
+        # the line feed after the carriage return that ended the line before does nothing; backspace and Esc
+        # edit.
+        out = self.run_with(b"9\x00\xfe" + b"x\x08" + b"\r" + b"\nabc\x1b0.5\r\n")
         self.assertTrue(out.startswith(b"9\xfe\r\n\r\nRedo from start\r\n" + PROMPT.encode() + b"0.5\r\n"), out)
         self.assertNotIn(b"\x07", out)
 
     def test_byte_3_breaks_the_run_before_the_line_is_written(self):
-        out = self.run_with(b"12\x033\r")
+        out = self.run_with(b"12\x033\r", STATUS_BREAK)
         self.assertIn(b"*Break*", out)
         self.assertNotIn(b"12", out)
 
     def test_end_of_input_before_the_carriage_return_is_error_62(self):
-        out = self.run_with(b"0.5")
+        out = self.run_with(b"0.5", STATUS_INPUT_PAST_END)
         self.assertIn(b"Input past end of file", out)
         self.assertNotIn(b"0.5", out)
 

@@ -13,7 +13,7 @@ import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import harness, result_line  # noqa: E402
+from e2e_support import STATUS_BREAK, STATUS_OVERFLOW, harness, result_line  # noqa: E402
 
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -76,24 +76,24 @@ def plain_terminal_envs(test):
 
 class TerminalWithoutControlSequences(unittest.TestCase):
     CASES = [
-        # name, (keys, text shown afterwards) step by step, the dialogue's rows from the title on
+        # name, (keys, text shown afterwards) step by step, the dialogue's rows from the title on, exit status
         ("a result, edited", [(b"0.5x", PROMPT + "0.5x"), (b"\x7f", PROMPT + "0.5\n"),
                               (b"\r", "PRESS ANY KEY TO CONTINUE")],
          ["Calculate the arccosine(x)", PROMPT + "0.5", "The arccosine( .5 )= 1.047197551196598", "",
-          "PRESS ANY KEY TO CONTINUE"]),
+          "PRESS ANY KEY TO CONTINUE"], 0),
         ("a redo", [(b"abc\r", "Redo from start"), (b"0.5\r", "PRESS ANY KEY TO CONTINUE")],
          ["Calculate the arccosine(x)", PROMPT + "abc", "", "Redo from start", PROMPT + "0.5",
-          "The arccosine( .5 )= 1.047197551196598", "", "PRESS ANY KEY TO CONTINUE"]),
+          "The arccosine( .5 )= 1.047197551196598", "", "PRESS ANY KEY TO CONTINUE"], 0),
         ("a run-time error", [(b"1e308\r", HIT_ANY_KEY)],
          ["Calculate the arccosine(x)", PROMPT + "1e308", "", "Overflow in module MERIDOLT at address 1000:00A7",
-          "", HIT_ANY_KEY]),
+          "", HIT_ANY_KEY], STATUS_OVERFLOW),
         ("a break", [(b"12", PROMPT + "12"), (b"\x03", HIT_ANY_KEY)],
-         ["Calculate the arccosine(x)", PROMPT + "12*Break*", HIT_ANY_KEY]),
+         ["Calculate the arccosine(x)", PROMPT + "12*Break*", HIT_ANY_KEY], STATUS_BREAK),
     ]
 
     def test_only_plain_text_is_written(self):
         for term, env in plain_terminal_envs(self):
-            for name, steps, rows in self.CASES:
+            for name, steps, rows, status in self.CASES:
                 with self.subTest(term=term, case=name):
                     s = harness().Session(rows=25, cols=80, env={"NO87": None, **env})
                     try:
@@ -101,7 +101,7 @@ class TerminalWithoutControlSequences(unittest.TestCase):
                         for keys, shown in steps:
                             s.send(keys)
                             s.wait_for(shown)
-                        self.assertEqual(s.press_until_exit(tries=60), 0)
+                        self.assertEqual(s.press_until_exit(tries=60), status)
                         out = s.output()
                         self.assertNotIn(CURSOR_QUERY, out, "a cursor-position query")
                         self.assertEqual(PLAIN.findall(out), [], "bytes that are not plain text in %r" % out)

@@ -1,23 +1,24 @@
 # SPDX-License-Identifier: MIT
 """Standard handles that fail or vanish, and a terminal that never answers:
-the run neither crashes nor hangs, and ends with status 0."""
+the run neither crashes nor hangs, and ends with the status of the end it came to."""
 import os
 import subprocess
 import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, clean_env, harness  # noqa: E402
+from e2e_support import (PROGRAM, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW,  # noqa: E402
+                          clean_env, harness)
 
 
 class FailingHandles(unittest.TestCase):
     def test_output_to_a_full_disk_is_lost_without_notice(self):
-        for typed in (b"0.5\r\n", b"1e308\r\n", b"abc\r\n2\r\n"):
+        for typed, status in ((b"0.5\r\n", 0), (b"1e308\r\n", STATUS_OVERFLOW), (b"abc\r\n2\r\n", 0)):
             with self.subTest(typed=typed):
                 with open("/dev/full", "wb") as full:
                     p = subprocess.run(PROGRAM, input=typed, stdout=full, stderr=subprocess.PIPE,
                                        env=clean_env(), timeout=30)
-                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.returncode, status)
                 self.assertEqual(p.stderr, b"")
 
     def test_output_to_a_pipe_whose_reader_has_gone(self):
@@ -35,24 +36,24 @@ class FailingHandles(unittest.TestCase):
     def test_closed_standard_output(self):
         # Whatever the run opens must not take the number of the closed
         # handle: the report of a read failure would go into it.
-        for typed in (b"0.5\r\n", b"1e308\r\n"):
+        for typed, status in ((b"0.5\r\n", 0), (b"1e308\r\n", STATUS_OVERFLOW)):
             with self.subTest(typed=typed):
                 p = subprocess.run(PROGRAM, input=typed, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
                                    preexec_fn=lambda: os.close(1))
-                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.returncode, status)
                 self.assertEqual(p.stderr, b"")
 
     def test_closed_standard_input_is_a_device_error(self):
         p = subprocess.run(PROGRAM, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
                            preexec_fn=lambda: os.close(0))
-        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.returncode, STATUS_DEVICE_IO_ERROR)
         self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
 
     def test_unwritable_standard_output_ends_the_run(self):
         # Standard output open for reading only: the first write fails
         # (EBADF), which is a device error, not a lost byte. The run ends
-        # there with status 0 (its report cannot be written either) instead
-        # of going on to wait for input that never comes.
+        # there with that error's status (its report cannot be written
+        # either) instead of going on to wait for input that never comes.
         with open("/dev/null", "rb") as read_only:
             proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
                                     env=clean_env())
@@ -63,14 +64,14 @@ class FailingHandles(unittest.TestCase):
                 proc.stdin.close()
                 err = proc.stderr.read()
                 proc.stderr.close()
-        self.assertEqual(status, 0)
+        self.assertEqual(status, STATUS_DEVICE_IO_ERROR)
         self.assertEqual(err, b"")
 
     def test_input_from_dev_null_reports_input_past_end(self):
         with open("/dev/null", "rb") as null:
             p = subprocess.run(PROGRAM, stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                env=clean_env(), timeout=30)
-        self.assertEqual(p.returncode, 0)
+        self.assertEqual(p.returncode, STATUS_INPUT_PAST_END)
         self.assertIn(b"\r\nInput past end of file in module MERIDOLT at address ", p.stdout)
         self.assertNotIn(b"Hit any key", p.stdout)
 

@@ -13,7 +13,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, harness  # noqa: E402
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -100,7 +100,7 @@ class RedirectedSignals(unittest.TestCase):
         r.wait_for(PROMPT)
         r.send(b"0.5")
         r.proc.send_signal(signal.SIGINT)
-        self.assertEqual(r.finish(), 0)
+        self.assertEqual(r.finish(), STATUS_BREAK)
         self.assertTrue(r.out.endswith(b"*Break*"), r.out)
         self.assertNotIn(b"The arccosine(", r.out)
         self.assertNotIn(b"Hit any key", r.out)
@@ -164,7 +164,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"\x03")
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
-            self.assertEqual(s.press_until_exit(), 0)
+            self.assertEqual(s.press_until_exit(), STATUS_BREAK)
             self.assert_terminal_put_back(s)
         finally:
             s.close()
@@ -181,7 +181,7 @@ class TerminalSignals(unittest.TestCase):
             s.kill(signal.SIGINT)  # dropped: the wait goes on
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
-            self.assertEqual(s.press_until_exit(), 0)
+            self.assertEqual(s.press_until_exit(), STATUS_BREAK)
             self.assert_terminal_put_back(s)
         finally:
             s.close()

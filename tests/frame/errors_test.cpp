@@ -9,6 +9,7 @@
 #include "core/run_end.h"
 #include "core/run_state.h"
 #include "frame/error_report.h"
+#include "frame/run_exit.h"
 #include "support/raised.h"
 #include "support/run_in_child.h"
 
@@ -108,12 +109,48 @@ const ending_case ending_cases[] = {
          set_failure_point(0x00C1);
          raise_error(run_time_error::illegal_function_call);
      },
-     0, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
-    {"a start-up failure, its message alone", [] { raise_error(run_time_error{0x9800}); }, 0,
+     5, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
+    {"input past its end",
+     [] {
+         set_failure_point(0x0037);
+         raise_error(run_time_error::input_past_end_of_file);
+     },
+     62, "\r\nInput past end of file in module MERIDOLT at address 1000:0037\r\n"},
+    {"a start-up failure, its message alone", [] { raise_error(run_time_error{0x9800}); }, 255,
      "\r\nRequires DOS 2.10 or later\r\n"},
-    {"the break, without line break", [] { break_run(); }, 0, "*Break*"},
+    {"the break, without line break", [] { break_run(); }, 130, "*Break*"},
     {"a signal, 128 + its number", [] { end_on_signal(15); }, 143, ""},
     {"the module's end, silently", [] { end_of_run(); }, 0, ""},
+    // A failure while the run already ends has nobody to report to, and the
+    // end that began names the status.
+    {"an error while a break ends",
+     [] {
+         try {
+             break_run();
+         } catch (const run_exit&) {
+         }
+         raise_error(run_time_error::overflow);
+     },
+     130, "*Break*"},
+    {"an error while an error ends",
+     [] {
+         set_failure_point(0x00C1);
+         try {
+             raise_error(run_time_error::illegal_function_call);
+         } catch (const run_exit&) {
+         }
+         raise_error(run_time_error::device_io_error);
+     },
+     5, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
+    {"an error while the dialogue ends",
+     [] {
+         try {
+             end_of_run();
+         } catch (const run_exit&) {
+         }
+         raise_error(run_time_error::overflow);
+     },
+     0, ""},
 };
 
 TEST(EndOfRun, EachWayOutWritesItsBytesAndEndsWithItsStatus) {

@@ -281,8 +281,6 @@ TEST(RedirectedBytes, FollowTheByteRules) {
         entry_end end;
     } cases[] = {
         {"0.5\r", "0.5", 0, entry_end::finished},
-        {"\n0.5\r", "0.5", 0, entry_end::finished},  // a leftover line feed does nothing
-        {"0.5\n", "0.5", 0, entry_end::none},        // a line feed alone does not end it
         {std::string("a\0b\r", 4), "a\xfe" "b", 0, entry_end::finished},
         {"a\xfe" "b\r", "ab", 1, entry_end::finished},
         {"ab\b\r", "a", 0, entry_end::finished},
@@ -292,10 +290,11 @@ TEST(RedirectedBytes, FollowTheByteRules) {
     };
     for (const auto& c : cases) {
         entry_state s;
+        input_line_ends ends;
         int bells = 0;
         entry_end ending = entry_end::none;
         for (char b : c.bytes) {
-            edit_outcome o = apply_input_byte(s, static_cast<std::uint8_t>(b));
+            edit_outcome o = apply_input_byte(s, ends, static_cast<std::uint8_t>(b));
             bells += o.bells;
             if ((ending = o.end) != entry_end::none) break;
         }
@@ -304,6 +303,70 @@ TEST(RedirectedBytes, FollowTheByteRules) {
         EXPECT_EQ(bells, c.bells) << c.bytes;
         EXPECT_EQ(ending, c.end) << c.bytes;
     }
+}
+
+// Redirected bytes through one entry after another, as the input statement
+// asks again after "Redo from start": the lines they end, and the text of
+// the entry still open when they run out.
+struct line_ends_case {
+    std::string bytes;
+    std::vector<std::string> lines;
+    std::string open;
+};
+
+const line_ends_case line_ends_cases[] = {
+    {"0.5\r", {"0.5"}, ""},
+    {"0.5\n", {"0.5"}, ""},                 // a line feed alone ends the line
+    {"0.5\r\n", {"0.5"}, ""},               // the line feed of the pair belongs to its end
+    {"abc\n0.5\n", {"abc", "0.5"}, ""},
+    {"abc\r\n0.5\r\n", {"abc", "0.5"}, ""},  // across entries: the next one starts after the pair
+    {"\n", {""}, ""},                       // an empty line
+    {"\n0.5\r", {"", "0.5"}, ""},           // no carriage return before the first entry
+    {"\r\n\n", {"", ""}, ""},               // the second line feed is a line of its own
+    {"\r\n\n\n", {"", "", ""}, ""},
+    {"a\r\n\nb\r", {"a", "", "b"}, ""},
+    {"a\r\r\n", {"a", ""}, ""},             // the pair is the second carriage return's
+    {"a\n\r", {"a", ""}, ""},               // LF CR is no pair: two line ends
+    {"a\n\n", {"a", ""}, ""},
+    {"a\rb\nc\r\nd", {"a", "b", "c"}, "d"},
+    {"a\r\x01\n", {"a", "\x01"}, ""},         // only directly after the carriage return
+    {"0.5", {}, "0.5"},
+    {"0.5\r\n1", {"0.5"}, "1"},
+};
+
+TEST(RedirectedBytes, LineFeedEndsALineUnlessItFollowsTheCarriageReturnThatEndedOne) {
+    for (const auto& c : line_ends_cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        input_line_ends ends;
+        std::vector<std::string> lines;
+        entry_state s;
+        for (char b : c.bytes) {
+            edit_outcome o = apply_input_byte(s, ends, static_cast<std::uint8_t>(b));
+            ASSERT_NE(o.end, entry_end::broken);
+            if (o.end == entry_end::finished) {
+                lines.push_back(s.text);
+                s = entry_state{};
+            }
+        }
+        flush_batch(s);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(s.text, c.open);
+    }
+}
+
+TEST(RedirectedBytes, LineFeedThatEndsNoLineDoesWhatCtrlJDoes) {
+    // Directly after the carriage return that ended the entry before, the
+    // line feed is the key Ctrl-J: insert mode off, nothing else.
+    input_line_ends ends;
+    entry_state s;
+    apply_input_byte(s, ends, '\r');
+    s = entry_state{};
+    s.insert_mode = true;
+    edit_outcome o = apply_input_byte(s, ends, '\n');
+    EXPECT_EQ(o.end, entry_end::none);
+    EXPECT_EQ(o.bells, 0);
+    EXPECT_FALSE(s.insert_mode);
+    EXPECT_EQ(s.text, "");
 }
 
 }  // namespace
