@@ -37,10 +37,14 @@ struct extended_range {
     extended_range& operator=(const extended_range&) = delete;
 };
 
+// Whether MPFR was used at all: a run on the x87 unit never touches it.
+bool mpfr_used = false;
+
 // Working registers, set up once: the process has one thread.
 struct registers {
     mpfr_t a, b, r, wide, wider;
     registers() {
+        mpfr_used = true;
         mpfr_init2(a, 64);
         mpfr_init2(b, 64);
         mpfr_init2(r, 64);
@@ -262,7 +266,9 @@ extended soft_frndint(extended x, unsigned& st) {
 }
 
 void soft_reset() {}
-void soft_shut_down() { mpfr_free_cache(); }
+void soft_shut_down() {
+    if (mpfr_used) mpfr_free_cache();
+}
 
 }  // namespace
 

@@ -41,6 +41,8 @@ struct console_state {
     // What the device wrote on the screen's current line since its last line
     // end (the prompt before an entry), to draw again after a stop.
     std::string line_so_far;
+    // Redirected output not written yet: the current line, up to its end.
+    std::string redirected_line;
 };
 
 console_state state;
@@ -66,19 +68,24 @@ void flush() {
 
 void first_access() { screen_first_access(model, bytes); }
 
+// Redirected output goes out a line at a time: a line's items are gathered
+// and written with its end, in one write, before the statement goes on. What
+// is not ended yet (a prompt) goes out before the run reads or the frame
+// writes (console_flush), so nobody who reads the output ever waits for it.
 void write_redirected(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
+    std::string& out = state.redirected_line;
+    bool line_ended = false;
     for (char c : text) {
         if (c == 13 || c == 10) {
             out += "\r\n";
             state.stream_column = 1;
+            line_ended = true;
         } else {
             out += c;
             ++state.stream_column;
         }
     }
-    write_standard_output(out.data(), out.size());
+    if (line_ended) console_flush();
 }
 
 // One operation's bytes on the plain screen.
@@ -131,6 +138,15 @@ void console_write_text(std::string_view text) {
 }
 
 void console_end_line() { console_write_char(13); }
+
+void console_flush() {
+    if (state.redirected_line.empty()) return;
+    // Taken out first: a write that fails and is raised must not leave the
+    // bytes to be written again by the end of the run.
+    std::string line = std::move(state.redirected_line);
+    state.redirected_line.clear();
+    write_standard_output(line.data(), line.size());
+}
 
 void console_end_line_both() {
     console_end_line();
@@ -241,6 +257,7 @@ terminal_change console_follow_terminal() {
 void restore_display_state() {
     if (state.restored) return;
     state.restored = true;
+    console_flush();
     if (model.touched) {
         screen_restore_bytes(model, bytes);
         if (state.have_screen) terminal_write(bytes.data(), bytes.size());

@@ -11,6 +11,9 @@ void console_end_line_both();
 int console_column();  // characters already on the current line
 int console_width();   // W
 void console_note_line_end();
+// Writes what redirected output holds of a line not ended yet (the prompt):
+// before the run reads input, and before the frame writes standard output.
+void console_flush();
 // What the device has written on the screen's current line since the last
 // line end: the prompt, when line entry starts after it.
 std::string_view console_line_so_far();

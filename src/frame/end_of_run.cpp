@@ -116,7 +116,9 @@ int key_wait() {
             if (int s = key_wait()) ending_status = exit_status = signal_exit_base + s;
         }
         restore_display_state();
-        remove_signal_handlers();
+        // The dispositions die with the process; only a run that goes on
+        // (a test's) needs them back.
+        if (!exit_directly) remove_signal_handlers();
         arith::shut_down();
     }
     // A terminating signal that came while the run was ending still names

@@ -19,6 +19,8 @@ void write_standard_output(const char* bytes, std::size_t count) {
 }  // namespace
 
 void write_frame_text(std::string_view text) {
+    // What the console holds of its line goes first, to keep the order.
+    console_flush();
     // One write up to and including each CR LF, then the cursor record
     // moves on: a report costs a few system calls, not one per byte.
     std::size_t start = 0;

@@ -80,7 +80,8 @@ int run_program(int argc, char** argv) {
         arith::reset();
         // Faults, breaks and terminating signals are ours from here on, so
         // that the terminal is put back whatever happens once it is taken.
-        install_signal_handlers();
+        install_signal_handlers(input_redirected && output_redirected ? signal_scope::redirected_run
+                                                                      : signal_scope::with_terminal);
         console_take_terminal();
         start_arithmetic();
         record_display_state();

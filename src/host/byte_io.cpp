@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/signals.h"
@@ -28,11 +29,30 @@ ready wait_ready(int fd, short events, int timeout_ms, bool wake_on_signal) {
     }
 }
 
+// A regular file always has its next byte (or its end) at hand: reading it
+// never waits, so there is nothing to wait for a signal beside. What standard
+// input is does not change during the run; it is looked at once.
+enum class input_kind { not_looked_at, regular_file, other };
+input_kind standard_input_kind = input_kind::not_looked_at;
+
+bool input_is_regular_file() {
+    if (standard_input_kind == input_kind::not_looked_at) {
+        struct stat st {};
+        bool regular = ::fstat(0, &st) == 0 && S_ISREG(st.st_mode);
+        standard_input_kind = regular ? input_kind::regular_file : input_kind::other;
+    }
+    return standard_input_kind == input_kind::regular_file;
+}
+
 }  // namespace
 
 read_result read_input_byte() {
     for (;;) {
-        if (wait_ready(0, POLLIN, -1, true) == ready::woken) return {read_status::signal, 0, 0};
+        if (input_is_regular_file()) {
+            if (signal_waiting()) return {read_status::signal, 0, 0};
+        } else if (wait_ready(0, POLLIN, -1, true) == ready::woken) {
+            return {read_status::signal, 0, 0};
+        }
         unsigned char byte;
         ssize_t n = ::read(0, &byte, 1);
         if (n == 1) return {read_status::byte, byte, 0};
@@ -72,8 +92,11 @@ write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_
 
 closed_handles hold_closed_standard_handles() {
     closed_handles closed;
+    // One look at all three: poll marks a descriptor that is not open.
+    pollfd handles[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    if (::poll(handles, 3, 0) < 0) return closed;
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (!(handles[fd].revents & POLLNVAL)) continue;
         if (fd == 0) closed.input = true;
         if (fd == 1) closed.output = true;
         // A directory opened for reading: read gives EISDIR, write EBADF.

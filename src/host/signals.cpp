@@ -22,8 +22,12 @@ volatile std::sig_atomic_t break_pending = 0;
 volatile std::sig_atomic_t terminate_pending = 0;
 volatile std::sig_atomic_t continued_pending = 0;
 volatile std::sig_atomic_t resized_pending = 0;
+// Set before a byte goes into the wake-up: the pipe may hold one.
+volatile std::sig_atomic_t wake_written = 0;
 std::atomic<crash_restore_hook> restore_hook{nullptr};
-int wake_pipe[2] = {-1, -1};
+// Made at the first wait that needs it: a run that never waits for a
+// descriptor never pays for it.
+volatile int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
 // What the run does with each signal it takes over.
@@ -73,6 +77,13 @@ bool kept_ignored(int s) {
     }
 }
 
+// Roles whose only work is the terminal: putting it back before the process
+// dies or stops, taking it again after a continue, following its size. A run
+// with no terminal leaves these signals as it found them.
+bool only_for_a_terminal(role r) {
+    return r == role::fatal || r == role::stop || r == role::continued || r == role::resized;
+}
+
 constexpr int signal_limit = _NSIG;
 struct sigaction saved[signal_limit];
 bool replaced[signal_limit];
@@ -85,23 +96,55 @@ void wake() {
     int saved_errno = errno;
     char byte = 0;
     if (wake_pipe[1] >= 0) {
+        wake_written = 1;
         // A full pipe already wakes the reader: a lost byte changes nothing.
         [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
     }
     errno = saved_errno;
 }
 
+// Empties the wake-up, reading it only when a byte may be in it. The mark
+// is cleared before the reading, so that a byte a handler writes meanwhile
+// is either read now or marked again.
 void drain() {
+    if (!wake_written || wake_pipe[0] < 0) return;
+    wake_written = 0;
     char bytes[64];
-    if (wake_pipe[0] < 0) return;
     while (::read(wake_pipe[0], bytes, sizeof bytes) > 0) {
     }
 }
 
+bool any_pending() { return break_pending || terminate_pending || continued_pending || resized_pending; }
+
 // The wake-up stays readable while a signal waits to be acted on: taking one
 // kind empties it, and it is filled again for the others.
 void wake_for_the_rest() {
-    if (break_pending || terminate_pending || continued_pending || resized_pending) wake();
+    if (any_pending()) wake();
+}
+
+void make_wake_pipe() {
+    int fds[2];
+    if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
+    // With a standard handle closed at start the pipe would take its
+    // number, and the dialogue's bytes would go into it.
+    for (int& fd : fds) {
+        if (fd <= 2) {
+            int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            ::close(fd);
+            fd = moved;
+        }
+    }
+    if (fds[0] < 0 || fds[1] < 0) {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+        return;
+    }
+    wake_pipe[0] = fds[0];
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    wake_pipe[1] = fds[1];
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // A signal that came before the pipe was there found nowhere to write.
+    wake_for_the_rest();
 }
 
 void on_break(int) {
@@ -181,31 +224,27 @@ void on_arithmetic_fault(int signal_number, siginfo_t* info, void*) {
 
 }  // namespace
 
-void install_signal_handlers() {
+void install_signal_handlers(signal_scope scope) {
     if (installed) return;
-    if (::pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-    // With a standard handle closed at start the pipe would take its
-    // number, and the dialogue's bytes would go into it.
-    for (int& fd : wake_pipe) {
-        if (fd >= 0 && fd <= 2) {
-            int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-            ::close(fd);
-            fd = moved;
-        }
+    const bool with_terminal = scope == signal_scope::with_terminal;
+    if (with_terminal) {
+        stack_t stack{};
+        stack.ss_sp = crash_stack;
+        stack.ss_size = sizeof crash_stack;
+        ::sigaltstack(&stack, nullptr);
     }
 
-    stack_t stack{};
-    stack.ss_sp = crash_stack;
-    stack.ss_size = sizeof crash_stack;
-    ::sigaltstack(&stack, nullptr);
-
-    // Each disposition found is kept as it is replaced, to be put back at the end.
+    // Each signal is taken over with one call, which also hands back the
+    // disposition found, to be put back at the end; one that was ignored
+    // and stays so is given its ignore back at once. Everything is blocked
+    // meanwhile, so that no signal meets a handler it was never meant for:
+    // a signal that came to a disposition ignored again is dropped with it.
+    sigset_t all, before;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &before);
     for (int s = 1; s < signal_limit; ++s) {
         role r = role_of(s);
-        if (r == role::none) continue;
-        struct sigaction found {};
-        if (::sigaction(s, nullptr, &found) != 0) continue;
-        if (found.sa_handler == SIG_IGN && kept_ignored(s)) continue;
+        if (r == role::none || (!with_terminal && only_for_a_terminal(r))) continue;
         struct sigaction action {};
         sigfillset(&action.sa_mask);
         // The handlers that only note what came, for the run's next wait.
@@ -240,9 +279,16 @@ void install_signal_handlers() {
             case role::resized: noting(on_resized); break;
             case role::none: break;
         }
+        struct sigaction found {};
+        if (::sigaction(s, &action, &found) != 0) continue;
+        if (found.sa_handler == SIG_IGN && kept_ignored(s)) {
+            ::sigaction(s, &found, nullptr);
+            continue;
+        }
         saved[s] = found;
-        replaced[s] = ::sigaction(s, &action, nullptr) == 0;
+        replaced[s] = true;
     }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     installed = true;
 }
 
@@ -255,7 +301,13 @@ void remove_signal_handlers() {
     installed = false;
 }
 
-int signal_wakeup_fd() { return wake_pipe[0]; }
+int signal_wakeup_fd() {
+    if (wake_pipe[0] < 0) make_wake_pipe();
+    return wake_pipe[0];
+}
+
+bool signal_waiting() { return any_pending(); }
+
 
 bool take_break_signal() {
     drain();
@@ -278,7 +330,14 @@ processor_fault taken_fault() { return static_cast<processor_fault>(fault_kind);
 void stop_for_the_terminal() { ::raise(SIGTTIN); }
 
 void clear_pending_signals() {
-    drain();
+    // No wake-up either, as before the first wait.
+    int fds[2] = {wake_pipe[0], wake_pipe[1]};
+    wake_pipe[1] = -1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    wake_pipe[0] = -1;
+    for (int fd : fds)
+        if (fd >= 0) ::close(fd);
+    wake_written = 0;
     break_pending = 0;
     terminate_pending = 0;
     continued_pending = 0;

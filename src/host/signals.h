@@ -8,13 +8,20 @@
 #pragma once
 #include <csetjmp>
 
-void install_signal_handlers();
+// With a terminal every signal above is taken over; a run with none (both
+// standard handles redirected) takes only the break, the terminating
+// signals, SIGPIPE and the processor's faults: the rest would only guard a
+// terminal it does not have.
+enum class signal_scope { redirected_run, with_terminal };
+void install_signal_handlers(signal_scope scope = signal_scope::with_terminal);
 // Puts back the dispositions found by install_signal_handlers.
 void remove_signal_handlers();
 
 // Readable while a signal is waiting to be acted on: every blocking wait
-// polls it next to its own descriptor.
+// polls it next to its own descriptor. Made at the first call.
 int signal_wakeup_fd();
+// A signal waits to be acted on (what the wake-up says, without a call).
+bool signal_waiting();
 
 // A SIGINT arrived since the last call (the call clears it). Also empties
 // the wake-up descriptor unless a terminating signal still waits.
@@ -50,5 +57,5 @@ enum class processor_fault { none, divide, overflow };
 void set_fault_return(sigjmp_buf* point);
 processor_fault taken_fault();
 
-// No signal waiting: the state before any arrived.
+// No signal waiting and no wake-up made: the state before any arrived.
 void clear_pending_signals();

@@ -41,6 +41,8 @@ std::optional<key_event> signalled() {
 // The next event from the terminal; nothing when wait is false and no key
 // is there. Discarded keys are read and passed over.
 std::optional<key_event> next_event(bool wait) {
+    // A prompt that goes to redirected output is out before the keys are read.
+    console_flush();
     for (;;) {
         if (take_break_signal()) return key_event{key_kind::break_key, 0};
         tty_read first = tty_input_read(wait ? -1 : 0);

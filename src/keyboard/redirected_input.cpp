@@ -9,6 +9,8 @@
 #include "host/signals.h"
 
 input_event next_input_byte() {
+    // Whoever feeds the input may wait for the prompt first.
+    console_flush();
     for (;;) {
         // A break that has arrived comes before the next byte, and before the
         // end: the writer may break and close its end at once.

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 #include "console/console.h"
 #include "console/print_statement.h"
@@ -68,6 +70,7 @@ TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
     captured_stdout out;
     console_write_text(std::string(70, '-'));
     print_double(-0.1047197551196598, item_ending::stay_on_line);  // "-.1047197551196598 ": 19 characters
+    console_flush();
     std::string text = out.text();
     ASSERT_EQ(text.substr(0, 72), std::string(70, '-') + "\r\n");
     EXPECT_EQ(console_column(), static_cast<int>(text.size() - 72));
@@ -81,6 +84,7 @@ TEST(ConsoleRedirected, AnItemWiderThanTheLineAtALineStartGetsNoEmptyLineBeforeI
     {
         captured_stdout out;  // closed before the checks, so that a failure shows
         print_text(wide, item_ending::stay_on_line);
+        console_flush();
         written = out.text();
     }
     EXPECT_EQ(written, wide);
@@ -102,6 +106,7 @@ TEST(ConsoleRedirected, BytesGoOutAsWrittenWithCrLfForEitherLineEnd) {
     console_write_char(10);
     console_write_char('a');
     EXPECT_EQ(console_column(), 1);
+    console_flush();
     EXPECT_EQ(out.text(), "The arccosine( .5 )= 1.047197551196598 \r\n\r\na");
 }
 
@@ -132,3 +137,50 @@ TEST(ConsoleRedirected, BothEndsOfLineWithRedirectedInputWriteOnlyToTheStream) {
 }
 
 }  // namespace
+
+// Standard output into a packet socket for the length of a test: each write
+// arrives as a packet of its own, so the test sees how the bytes were cut.
+struct write_boundaries {
+    int saved = ::dup(1);
+    int ends[2] = {-1, -1};
+    write_boundaries() {
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends) == 0) ::dup2(ends[0], 1);
+    }
+    std::vector<std::string> writes() {
+        std::vector<std::string> got;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::recv(ends[1], buffer, sizeof buffer, MSG_DONTWAIT)) > 0)
+            got.emplace_back(buffer, static_cast<std::size_t>(n));
+        return got;
+    }
+    ~write_boundaries() {
+        ::dup2(saved, 1);
+        ::close(saved);
+        for (int fd : ends) ::close(fd);
+    }
+};
+
+TEST(ConsoleRedirected, ALineGoesOutWholeAtItsEndAndAnUnendedOneWhenFlushed) {
+    start_run(false);
+    std::vector<std::string> before_end, at_end, before_flush, at_flush;
+    {
+        write_boundaries out;  // closed before the checks, so that a failure shows
+        print_text("The arccosine(", item_ending::stay_on_line);
+        print_double(0.5, item_ending::stay_on_line);
+        print_text(")=", item_ending::stay_on_line);
+        before_end = out.writes();
+        print_double(1.0471975511965979, item_ending::end_line);
+        at_end = out.writes();
+        console_write_text("Input x");
+        console_write_text("? ");
+        before_flush = out.writes();
+        console_flush();
+        console_flush();  // nothing left: writes nothing
+        at_flush = out.writes();
+    }
+    EXPECT_TRUE(before_end.empty());
+    EXPECT_EQ(at_end, std::vector<std::string>{"The arccosine( .5 )= 1.047197551196598 \r\n"});
+    EXPECT_TRUE(before_flush.empty());
+    EXPECT_EQ(at_flush, std::vector<std::string>{"Input x? "});
+}

@@ -142,3 +142,66 @@ TEST(Signals, SigfpeFromOutsideIsACrash) {
 }
 
 }  // namespace
+
+bool disposition_is(int s, void (*handler)(int)) {
+    struct sigaction now {};
+    ::sigaction(s, nullptr, &now);
+    return now.sa_handler == handler;
+}
+
+// A run with no terminal takes over only what it acts on itself; the
+// signals whose handlers would put a terminal back keep their defaults.
+TEST(Signals, ARunWithoutATerminalTakesOnlyWhatItActsOn) {
+    EXPECT_EQ(in_child([] {
+                  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGFPE, SIGUSR1, SIGSEGV, SIGTSTP,
+                                SIGCONT, SIGWINCH})
+                      ::signal(s, SIG_DFL);
+                  install_signal_handlers(signal_scope::redirected_run);
+                  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGFPE})
+                      if (disposition_is(s, SIG_DFL)) return 1;
+                  if (!disposition_is(SIGPIPE, SIG_IGN)) return 2;
+                  for (int s : {SIGUSR1, SIGSEGV, SIGTSTP, SIGCONT, SIGWINCH})
+                      if (!disposition_is(s, SIG_DFL)) return 3;
+                  stack_t stack{};
+                  ::sigaltstack(nullptr, &stack);
+                  if (!(stack.ss_flags & SS_DISABLE)) return 4;  // no crash stack either
+                  remove_signal_handlers();
+                  install_signal_handlers(signal_scope::with_terminal);
+                  for (int s : {SIGUSR1, SIGSEGV, SIGTSTP, SIGCONT, SIGWINCH})
+                      if (disposition_is(s, SIG_DFL)) return 5;
+                  return 0;
+              }),
+              0);
+}
+
+// An ignore found at start stays, the signal taken over and given back in
+// one go; a signal sent while it is taken over is dropped with the ignore.
+TEST(Signals, AnInheritedIgnoreOfAHangUpStaysAndTheSignalDoesNothing) {
+    EXPECT_EQ(in_child([] {
+                  ::signal(SIGHUP, SIG_IGN);
+                  ::signal(SIGTERM, SIG_DFL);
+                  install_signal_handlers(signal_scope::redirected_run);
+                  if (!disposition_is(SIGHUP, SIG_IGN)) return 1;
+                  ::raise(SIGHUP);
+                  if (terminating_signal() != 0) return 2;
+                  remove_signal_handlers();
+                  if (!disposition_is(SIGHUP, SIG_IGN)) return 3;
+                  return 0;
+              }),
+              0);
+}
+
+// The wake-up is made at the first wait; a signal that came before it is
+// still there to wake that wait.
+TEST(Signals, ASignalBeforeTheFirstWaitWakesIt) {
+    EXPECT_EQ(in_child([] {
+                  clear_pending_signals();  // no wake-up made yet, as at the start of a run
+                  install_signal_handlers(signal_scope::redirected_run);
+                  ::raise(SIGINT);
+                  if (!signal_waiting()) return 1;
+                  if (!wakeup_readable()) return 2;
+                  if (!take_break_signal() || signal_waiting() || wakeup_readable()) return 3;
+                  return 0;
+              }),
+              0);
+}
