@@ -7,7 +7,7 @@
 # make deb        - build the Debian packages meridolt_<version>_<arch>.deb for this
 #                   machine (deb-host) and for 64-bit Arm (deb-arm64, cross-built)
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
-# make uninstall  - remove what the last install put in place
+# make uninstall  - remove what the last install put in place (again: nothing, quietly)
 # make test-arm64 - cross-build for 64-bit Arm and test it under emulation (qemu-aarch64)
 # WERROR=ON makes every warning an error, in every configuration; CI (where
 # CI is set in the environment) builds that way.
@@ -45,8 +45,9 @@ run: build
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# Needs no build: in a tree that installed nothing it says so.
 uninstall:
-	cmake --build build --target uninstall
+	@cmake -DMANIFEST=$(CURDIR)/build/install_manifest.txt -P cmake/uninstall.cmake
 
 # The package is built in a directory of its own, without tests, so that
 # packing builds nothing else; it is copied to the top of the tree.
