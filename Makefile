@@ -8,6 +8,9 @@
 #                   machine's architecture (also make deb-host)
 # make deb-arm64  - the same for 64-bit Arm, cross-built; adds the arm64 architecture
 #                   to dpkg first if it is missing, and says so
+# make dist       - the release archives meridolt-<version>.tar.gz (the source) and
+#                   meridolt-<version>-linux-x86_64.tar.gz (the static program)
+# make dist-arm64 - the release archive of the static program for 64-bit Arm
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
 # make uninstall  - remove what the last install put in place (again: nothing, quietly)
 # make test-arm64 - cross-build for 64-bit Arm and test it under emulation (qemu-aarch64)
@@ -25,6 +28,7 @@ ARM64_EMULATOR = qemu-aarch64 -L /
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
 .PHONY: deps-build deps-test deps-bench deps-arm64 deps-deb build run install uninstall deb deb-host deb-arm64 \
+        dist dist-arm64 \
         test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64 bench clean
 
 deps-build:
@@ -61,6 +65,13 @@ deb-host: deps-deb
 deb-arm64:
 	@./scripts/install-deps deb arm64
 	@JOBS=$(JOBS) ./scripts/build-deb arm64
+
+# The release archives, from a static build of their own in build-dist/
+# (build-dist-arm64/), checked once written.
+dist: deps-build
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-dist
+dist-arm64: deps-arm64
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-dist arm64
 
 test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64
 
@@ -122,4 +133,4 @@ test-arm64: deb-arm64
 
 clean:
 	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
-	  build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87
+	  build-dist build-dist-* meridolt-*.tar.gz build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87
