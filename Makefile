@@ -4,10 +4,15 @@
 # make test       - install what the tests need, build and run every test (also the
 #                   clang, sanitizer, no-x87 and fuzz-smoke configurations, and the package)
 # make bench      - install what the benchmarks need, build and run them
-# make deb        - build the Debian packages meridolt_<version>_<arch>.deb for this
-#                   machine (deb-host) and for 64-bit Arm (deb-arm64, cross-built)
+# make deb        - build the Debian package meridolt_<version>_<arch>.deb for this
+#                   machine's architecture (also make deb-host)
+# make deb-arm64  - the same for 64-bit Arm, cross-built; adds the arm64 architecture
+#                   to dpkg first if it is missing, and says so
+# make dist       - the release archives meridolt-<version>.tar.gz (the source) and
+#                   meridolt-<version>-linux-x86_64.tar.gz (the static program)
+# make dist-arm64 - the release archive of the static program for 64-bit Arm
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
-# make uninstall  - remove what the last install put in place
+# make uninstall  - remove what the last install put in place (again: nothing, quietly)
 # make test-arm64 - cross-build for 64-bit Arm and test it under emulation (qemu-aarch64)
 # WERROR=ON makes every warning an error, in every configuration; CI (where
 # CI is set in the environment) builds that way.
@@ -16,14 +21,14 @@ CMAKE_FLAGS ?=
 WERROR ?= $(if $(CI),ON,OFF)
 CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR)
 PREFIX ?= /usr/local
-ARM64_TOOLCHAIN = cmake/aarch64-linux-gnu.cmake
 # What runs a program built for 64-bit Arm on this machine.
 ARM64_EMULATOR = qemu-aarch64 -L /
 
 # The makes that cmake --build starts say nothing of the directories they enter.
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
-.PHONY: deps-build deps-test deps-bench deps-arm64 build run install uninstall deb deb-host deb-arm64 \
+.PHONY: deps-build deps-test deps-bench deps-arm64 deps-deb build run install uninstall deb deb-host deb-arm64 \
+        dist dist-arm64 \
         test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64 bench clean
 
 deps-build:
@@ -34,6 +39,8 @@ deps-bench:
 	@./scripts/install-deps bench
 deps-arm64:
 	@./scripts/install-deps arm64
+deps-deb:
+	@./scripts/install-deps deb
 
 build: deps-build
 	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
@@ -45,28 +52,26 @@ run: build
 install: build
 	cmake --install build --prefix $(PREFIX)
 
+# Needs no build: in a tree that installed nothing it says so.
 uninstall:
-	cmake --build build --target uninstall
+	@cmake -DMANIFEST=$(CURDIR)/build/install_manifest.txt -P cmake/uninstall.cmake
 
-# The package is built in a directory of its own, without tests, so that
-# packing builds nothing else; it is copied to the top of the tree.
-# A package is built in a directory of its own, without tests, so that
-# packing builds nothing else; it is copied to the top of the tree.
-# $(call package,build directory,extra configure arguments)
-define package
-	$(CONFIGURE) -B $(1) -DCMAKE_BUILD_TYPE=Release $(2) $(CMAKE_FLAGS) >/dev/null
-	cmake --build $(1) -j $(JOBS)
-	rm -rf $(1)/package
-	cd $(1) && cpack -G DEB -B package >/dev/null
-	cp $(1)/package/*.deb .
-	@ls $(1)/package/*.deb | sed 's|.*/|built |'
-endef
+# The Debian package, built by dpkg-buildpackage after debian/ in a copy of
+# the tree under build-deb/ (build-deb-arm64/), and copied to the top of the
+# tree. Only deb-arm64 asks for the foreign architecture's libraries.
+deb: deb-host
+deb-host: deps-deb
+	@JOBS=$(JOBS) ./scripts/build-deb
+deb-arm64:
+	@./scripts/install-deps deb arm64
+	@JOBS=$(JOBS) ./scripts/build-deb arm64
 
-deb: deb-host deb-arm64
-deb-host: deps-build
-	$(call package,build-deb,)
-deb-arm64: deps-arm64
-	$(call package,build-deb-arm64,--toolchain $(abspath $(ARM64_TOOLCHAIN)))
+# The release archives, from a static build of their own in build-dist/
+# (build-dist-arm64/), checked once written.
+dist: deps-build
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-dist
+dist-arm64: deps-arm64
+	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-dist arm64
 
 test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64
 
@@ -128,4 +133,4 @@ test-arm64: deb-arm64
 
 clean:
 	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
-	  build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87
+	  build-dist build-dist-* meridolt-*.tar.gz build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87

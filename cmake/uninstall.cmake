@@ -2,10 +2,17 @@
 # Removes the files that the last install from a build directory put in
 # place, as its install_manifest.txt lists them. The manifest leaves DESTDIR
 # out, so an install into DESTDIR is removed with the same DESTDIR set.
-# Directories stay: others may share them.
+# Directories stay: others may share them. The manifest stays too, so that
+# an uninstall run again finds nothing left to remove and says nothing; with
+# no manifest, nothing was installed from the build directory, and one line
+# says so. Either way the run succeeds.
 #   cmake -DMANIFEST=<build>/install_manifest.txt -P cmake/uninstall.cmake
-if(NOT MANIFEST OR NOT EXISTS "${MANIFEST}")
-  message(FATAL_ERROR "No install manifest at '${MANIFEST}': nothing was installed from this build directory")
+if(NOT MANIFEST)
+  message(FATAL_ERROR "usage: cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake")
+endif()
+if(NOT EXISTS "${MANIFEST}")
+  message(STATUS "Nothing to uninstall: nothing was installed from this build directory")
+  return()
 endif()
 file(STRINGS "${MANIFEST}" installed_files)
 foreach(installed ${installed_files})
@@ -15,4 +22,3 @@ foreach(installed ${installed_files})
     file(REMOVE "${path}")
   endif()
 endforeach()
-file(REMOVE "${MANIFEST}")
