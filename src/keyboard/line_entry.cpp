@@ -21,6 +21,9 @@ namespace {
 // The label row outlives an entry: the next one starts with it as this
 // one left it.
 bool labels_shown = false;
+// What the terminal was seen doing with its rows on a new width: the same
+// terminal does it again in the next entry.
+terminal_rewrap rewrap_seen = terminal_rewrap::not_seen;
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
@@ -89,11 +92,15 @@ struct entry_screen {
         if (change == terminal_change::resumed) {
             // At the cursor as the terminal now has it: the prompt, then the text.
             if (!prompt.empty()) screen_write_glyphs(prompt);
+            terminal_rewrap seen = view.rewrap;
             view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
-                               steps);
-        } else
+                               steps, prompt);
+            view.rewrap = seen;
+        } else {
             relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
                           steps);
+            rewrap_seen = view.rewrap;
+        }
         carry_out();
         if (labels_shown) screen_label_row(label_row_text(view.width));
     }
@@ -118,7 +125,9 @@ std::string enter_line() {
     if (screen.on) {
         screen.prompt = console_line_so_far();
         screen.plain = screen_is_plain();
-        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
+        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
+                                      screen.prompt);
+        screen.view.rewrap = rewrap_seen;
         screen.show(state, {});
     }
 
@@ -186,4 +195,7 @@ std::string enter_line() {
     }
 }
 
-void reset_line_entry() { labels_shown = false; }
+void reset_line_entry() {
+    labels_shown = false;
+    rewrap_seen = terminal_rewrap::not_seen;
+}
