@@ -195,6 +195,10 @@ std::string enter_line() {
     }
 }
 
+void show_label_row_again() {
+    if (labels_shown && !screen_is_plain()) screen_label_row(label_row_text(console_width()));
+}
+
 void reset_line_entry() {
     labels_shown = false;
     rewrap_seen = terminal_rewrap::not_seen;

@@ -316,8 +316,12 @@ class LabelRowAfterAResize(unittest.TestCase):
                     s.send(b"\r")
                     s.wait_for("PRESS ANY KEY TO CONTINUE")
                     self.assertEqual(s.lines()[rows - 1], labels)
+                    # In the key wait the same.
+                    s.resize(rows + 2, 80)
+                    harness().wait_until(lambda: s.lines()[rows + 1] == labels and s.lines()[rows - 1] == "",
+                                         "the labels on row %d only:\n%s" % (rows + 2, "\n".join(s.lines())))
                     self.assertEqual(s.press_until_exit(), 0)
-                    self.assertEqual(s.lines()[rows - 1], "", "the end of the run clears it")
+                    self.assertEqual(s.lines()[rows + 1], "", "the end of the run clears it")
                 finally:
                     s.close()
 
