@@ -277,6 +277,8 @@ processor_fault taken_fault() { return static_cast<processor_fault>(fault_kind);
 
 void stop_for_the_terminal() { ::raise(SIGTTIN); }
 
+void stop_as_by_the_suspend_character() { ::raise(SIGTSTP); }
+
 void clear_pending_signals() {
     drain();
     break_pending = 0;
