@@ -228,6 +228,7 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
 }
 
 void screen_resize(screen_model& m, int width, int rows, int row, int column, std::string& out) {
+    const int old_rows = m.rows, old_row = m.row;
     m.width = std::max(width, 1);
     m.rows = std::max(rows, 2);
     m.row = std::clamp(row, 1, m.rows);
@@ -237,6 +238,18 @@ void screen_resize(screen_model& m, int width, int rows, int row, int column, st
         m.initial_scroll_pending = m.row == m.rows;
         if (m.initial_scroll_pending) m.row = m.rows - 1;
         return;
+    }
+    if (m.label_row_shown && m.rows != old_rows) {
+        // A new height moves the bottom row. The old one moved with all rows as
+        // far as the cursor did; where it now lies in the text region it is
+        // blanked, so that the labels do not scroll up with the text (they are
+        // drawn on the new bottom row).
+        int old_labels = old_rows + (m.row - old_row);
+        if (old_labels >= 1 && old_labels < m.rows) {
+            m.term_row = 0;
+            move_terminal(m, old_labels, 1, out);
+            out += "\x1b[2K";
+        }
     }
     if (m.row == m.rows) {
         // The whole screen scrolls: the region's bottom would leave row R.

@@ -329,6 +329,8 @@ processor_fault taken_fault() { return static_cast<processor_fault>(fault_kind);
 
 void stop_for_the_terminal() { ::raise(SIGTTIN); }
 
+void stop_as_by_the_suspend_character() { ::raise(SIGTSTP); }
+
 void clear_pending_signals() {
     // No wake-up either, as before the first wait.
     int fds[2] = {wake_pipe[0], wake_pipe[1]};

@@ -36,6 +36,10 @@ bool take_continued_signal();
 // The screen was resized (SIGWINCH) since the last call (the call clears it).
 bool take_resized_signal();
 
+// Stops the process as the terminal's suspend character would in the
+// shell's line mode: a SIGTSTP, taken as one sent from outside.
+void stop_as_by_the_suspend_character();
+
 // Stops the process as a background job that touched its terminal would be
 // stopped (SIGTTIN); a continue comes back from it as one after any stop.
 void stop_for_the_terminal();

@@ -99,6 +99,14 @@ bool terminal_open(bool output_redirected, bool input_redirected) {
     return screen_fd >= 0;
 }
 
+int terminal_suspend_character() {
+    if (!keyboard_raw) return -1;
+    if (!(keyboard_found.c_lflag & ISIG)) return -1;
+    cc_t c = keyboard_found.c_cc[VSUSP];
+    if (c == _POSIX_VDISABLE) return -1;
+    return c;
+}
+
 bool terminal_size(int& columns, int& rows) {
     winsize size{};
     if (screen_fd < 0 || ::ioctl(screen_fd, TIOCGWINSZ, &size) != 0) return false;

@@ -12,6 +12,13 @@
 // else none. Whether there is a screen.
 bool terminal_open(bool output_redirected, bool input_redirected);
 
+// The character that the keyboard's settings as found (at start, or as the
+// shell left them after a stop) make the suspend character: the one that
+// stops the job in the shell's line mode. -1 when they make none (it is
+// disabled, or those settings raise no signals from keys), or when keys do
+// not come from a terminal.
+int terminal_suspend_character();
+
 // Columns and rows of the screen; false when it does not say.
 bool terminal_size(int& columns, int& rows);
 

@@ -7,15 +7,19 @@
 #include "core/run_end.h"
 #include "core/run_state.h"
 #include "keyboard/keyboard_reading.h"
+#include "keyboard/line_entry.h"
 #include "keyboard/redirected_input.h"
 
 std::string poll_key() {
     if (input_redirected) {
         input_event e = next_input_byte();
-        // A SIGINT from outside is dropped, as the break key is here; a key
-        // wait has nothing to draw again for a terminal taken back or resized.
-        while (e.kind == input_event_kind::break_signal || e.kind == input_event_kind::screen_changed)
+        // A SIGINT from outside is dropped, as the break key is here; of what
+        // the wait shows, only a label row left shown is drawn again for a
+        // terminal taken back or resized.
+        while (e.kind == input_event_kind::break_signal || e.kind == input_event_kind::screen_changed) {
+            if (e.kind == input_event_kind::screen_changed) show_label_row_again();
             e = next_input_byte();
+        }
         if (e.kind == input_event_kind::end) end_of_run();  // no bytes left: the run ends silently
         return std::string(1, static_cast<char>(e.byte));
     }
@@ -25,7 +29,10 @@ std::string poll_key() {
             case key_kind::extended: return std::string{'\0', static_cast<char>(key->code)};
             case key_kind::break_key: continue;  // dropped: look again
             case key_kind::screen_resumed:
-            case key_kind::screen_resized: continue;  // no key: a key wait shows nothing to draw again
+            case key_kind::screen_resized:
+                // No key: of what the wait shows, only a label row is drawn again.
+                show_label_row_again();
+                continue;
         }
     }
     return {};

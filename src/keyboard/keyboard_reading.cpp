@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "core/run_end.h"
 #include "host/signals.h"
+#include "host/terminal.h"
 #include "host/tty_input.h"
 #include "keyboard/key_decoder.h"
 #include "keyboard/pc_keys.h"
@@ -54,6 +55,14 @@ std::optional<key_event> next_event(bool wait) {
         }
         // The terminal has gone (hung up): no key will ever come.
         if (first.status == tty_status::ended) end_of_run();
+        // The keys are raw, so the terminal's suspend character comes as a
+        // byte; it stops the run as it would stop any job at the shell, and
+        // is no key. The stop gives the terminal back; the continue shows at
+        // the next turn, as a terminal taken back.
+        if (static_cast<int>(first.byte) == terminal_suspend_character()) {
+            stop_as_by_the_suspend_character();
+            continue;
+        }
 
         unsigned char bytes[longest_key_sequence];
         std::size_t count = 0;

@@ -220,9 +220,9 @@ struct place_on_screen {
     int row, column;
 };
 
-place_on_screen position_of(const entry_view& v, std::size_t index) {
-    long offset = static_cast<long>(v.start_column - 1) + static_cast<long>(index);
-    return {v.start_row + static_cast<int>(offset / v.width), static_cast<int>(offset % v.width) + 1};
+// The screen place of a cell of the entry's line, counted from its first cell.
+place_on_screen place_of(const entry_view& v, long offset) {
+    return {v.line_row + static_cast<int>(offset / v.width), static_cast<int>(offset % v.width) + 1};
 }
 
 void move_to(entry_view& v, int row, int column, std::vector<screen_step>& steps) {
@@ -238,14 +238,15 @@ void note_glyph(entry_view& v) {
     if (v.cursor_column > v.width) {
         v.cursor_column = 1;
         if (v.cursor_row >= v.height) v.cursor_row = v.height - 1;
-        if (v.cursor_row == v.height - 1) --v.start_row;  // the entry scrolls up with the region
+        if (v.cursor_row == v.height - 1) --v.line_row;  // the entry scrolls up with the region
         else ++v.cursor_row;
     }
     ++v.cursor_column;
 }
 
-void write_at(entry_view& v, std::size_t index, unsigned char glyph, std::vector<screen_step>& steps) {
-    place_on_screen p = position_of(v, index);
+// Writes a glyph into a cell of the entry's line.
+void write_cell(entry_view& v, long offset, unsigned char glyph, std::vector<screen_step>& steps) {
+    place_on_screen p = place_of(v, offset);
     if (p.row < 1) return;  // scrolled off the top of the screen
     bool in_pending_wrap_before =
         p.column == 1 && v.cursor_row == p.row - 1 && v.cursor_column == v.width + 1;
@@ -259,27 +260,43 @@ void write_at(entry_view& v, std::size_t index, unsigned char glyph, std::vector
     note_glyph(v);
 }
 
+void write_at(entry_view& v, std::size_t index, unsigned char glyph, std::vector<screen_step>& steps) {
+    write_cell(v, v.entry_offset + static_cast<long>(index), glyph, steps);
+}
+
 void place_cursor(entry_view& v, std::size_t index, bool finishing, std::vector<screen_step>& steps) {
-    place_on_screen p = position_of(v, index);
-    long offset = static_cast<long>(v.start_column - 1) + static_cast<long>(index);
+    long offset = v.entry_offset + static_cast<long>(index);
+    place_on_screen p = place_of(v, offset);
+    // The place after a full row is the pending wrap of that row: at the end
+    // of the entry (the line break that follows moves down once), and below
+    // the region, which the cursor never enters.
     if (p.column == 1 && offset > 0 && (finishing || p.row > v.height - 1)) {
         p.row -= 1;
         p.column = v.width + 1;
     }
+    if (p.row > v.height - 1) p = {v.height - 1, v.width + 1};
     if (p.row < 1) p = {1, 1};
     move_to(v, p.row, p.column, steps);
 }
 
 }  // namespace
 
-entry_view make_entry_view(int width, int height, int row, int column) {
+entry_view make_entry_view(int width, int height, int row, int column, std::string_view prompt) {
     entry_view v;
     v.width = std::max(width, 1);
     v.height = std::max(height, 2);
-    v.start_row = std::clamp(row, 1, v.height - 1);
-    v.start_column = std::clamp(column, 1, v.width + 1);
-    v.cursor_row = v.start_row;
-    v.cursor_column = v.start_column;
+    const int start_row = std::clamp(row, 1, v.height - 1);
+    const int start_column = std::clamp(column, 1, v.width + 1);
+    // The prompt ends where the entry begins; the rows it needs before the
+    // entry's row are the fewest that hold it, so that its first cell lies
+    // on a row of its own line.
+    const long before = static_cast<long>(prompt.size()) - (start_column - 1);
+    const long rows_back = before > 0 ? (before + v.width - 1) / v.width : 0;
+    v.line_row = start_row - static_cast<int>(rows_back);
+    v.entry_offset = rows_back * v.width + (start_column - 1);
+    v.prompt = prompt;
+    v.cursor_row = start_row;
+    v.cursor_column = start_column;
     return v;
 }
 
@@ -319,19 +336,28 @@ void blank_at(entry_view& v, int row, int column, std::vector<screen_step>& step
     note_glyph(v);
 }
 
-// Writes the whole text from its start and puts the cursor at its place.
-void write_whole(entry_view& v, const entry_state& state, std::vector<screen_step>& steps) {
-    for (std::size_t i = 0; i < state.text.size(); ++i)
-        write_at(v, i, static_cast<unsigned char>(state.text[i]), steps);
-    v.shown = state.text;
+// Writes the entry's line from a cell on: the prompt as far as it is known,
+// then the text.
+void write_line_from(entry_view& v, long from, const std::string& text, std::vector<screen_step>& steps) {
+    const long prompt_start = v.entry_offset - static_cast<long>(v.prompt.size());
+    const long end = v.entry_offset + static_cast<long>(text.size());
+    for (long offset = std::max(from, prompt_start); offset < end; ++offset) {
+        char c = offset < v.entry_offset ? v.prompt[static_cast<std::size_t>(offset - prompt_start)]
+                                         : text[static_cast<std::size_t>(offset - v.entry_offset)];
+        write_cell(v, offset, static_cast<unsigned char>(c), steps);
+    }
+    v.shown = text;
 }
+
+// Which way a relayout read the terminal.
+enum class read_as { rewrapped, kept, neither };
 
 }  // namespace
 
 entry_view redraw_view(int width, int height, int row, int column, const entry_state& state,
-                       std::vector<screen_step>& steps) {
-    entry_view v = make_entry_view(width, height, row, column);
-    write_whole(v, state, steps);
+                       std::vector<screen_step>& steps, std::string_view prompt) {
+    entry_view v = make_entry_view(width, height, row, column, prompt);
+    write_line_from(v, v.entry_offset, state.text, steps);
     place_cursor(v, std::min(state.cursor, state.text.size()), false, steps);
     return v;
 }
@@ -340,58 +366,89 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
                    std::vector<screen_step>& steps) {
     const entry_view old = view;
     const int new_width = std::max(width, 1), new_height = std::max(height, 2);
-    // How far the screen cursor stood from the start of the prompt's line
-    // (the entry begins after the prompt, which begins a line).
+    // Where the screen cursor stood in the entry's line, counted in cells from
+    // its first one; in the pending wrap, the cell after the row's last.
     const long cursor_offset =
-        static_cast<long>(old.cursor_row - old.start_row) * old.width + (old.cursor_column - 1);
-    // A terminal that wraps its lines again (as tmux does) puts that offset
-    // at the new width, the cursor perhaps in the pending wrap at a row's end.
-    const int rewrapped_column = static_cast<int>(cursor_offset % new_width) + 1;
-    const bool pending_at_row_end = cursor_offset > 0 && cursor_offset % new_width == 0 && column == new_width;
-    // One that keeps its rows (as xterm does) leaves the cursor in its column,
-    // cut at the new width, and moves all rows alike.
+        static_cast<long>(old.cursor_row - old.line_row) * old.width + (old.cursor_column - 1);
+
+    // A terminal that wraps its lines again puts the cursor's cell at the new
+    // width. A cursor in the pending wrap may stay in a pending wrap at a
+    // row's end (reported on the last column), or have stood on the row's
+    // last cell.
+    const bool was_pending = old.cursor_column > old.width;
+    long rows_before = 0;
+    auto rewrapped_at = [&](long offset) {
+        if (offset < 0) return false;
+        if (column == static_cast<int>(offset % new_width) + 1) {
+            rows_before = offset / new_width;
+            return true;
+        }
+        if (was_pending && offset > 0 && offset % new_width == 0 && column == new_width) {
+            rows_before = offset / new_width - 1;
+            return true;
+        }
+        return false;
+    };
+    const bool fits_rewrapped =
+        rewrapped_at(cursor_offset) || (was_pending && rewrapped_at(cursor_offset - 1));
+    const int rewrapped_line_row = row - static_cast<int>(rows_before);
+    // One that keeps its rows leaves the cursor in its column, cut at the new
+    // width, and moves all rows alike.
     const int kept_column = std::min(std::min(old.cursor_column, old.width), new_width);
-    const bool fits_rewrapped = column == rewrapped_column || pending_at_row_end;
     const bool fits_kept = column == kept_column;
-    // Where both fit, the cursor is on the row the entry starts on or the
-    // columns meet by chance: the start is taken as wrapped again, which most
-    // terminals do, and what the old layout left is blanked all the same
-    // (harmless where the terminal moved it already).
-    const bool blank_left_over = fits_kept || !fits_rewrapped;
-    int start_row, start_column;
-    if (fits_rewrapped) {
-        long rows_before = cursor_offset / new_width - (pending_at_row_end ? 1 : 0);
-        long entry_offset = old.start_column - 1;  // from the start of the prompt's line
-        start_row = static_cast<int>(row - rows_before + entry_offset / new_width);
-        start_column = static_cast<int>(entry_offset % new_width) + 1;
-    } else {
-        start_row = old.start_row + (row - old.cursor_row);
-        start_column = std::min(old.start_column, new_width);
+    const int kept_line_row = old.line_row + (row - old.cursor_row);
+
+    read_as took = read_as::neither;
+    if (fits_rewrapped && !fits_kept) {
+        took = read_as::rewrapped;
+        view.rewrap = terminal_rewrap::rewraps;
+    } else if (fits_kept && !fits_rewrapped) {
+        took = read_as::kept;
+        view.rewrap = terminal_rewrap::keeps;
+    } else if (fits_kept && fits_rewrapped) {
+        // The cursor cannot tell: as the terminal was seen before, else as
+        // wrapping again. Where both put the line on the same row, writing it
+        // again as for kept rows shows the same either way.
+        if (old.rewrap == terminal_rewrap::keeps || (rewrapped_line_row == kept_line_row &&
+                                                     old.rewrap != terminal_rewrap::rewraps))
+            took = read_as::kept;
+        else
+            took = read_as::rewrapped;
     }
 
     view.width = new_width;
     view.height = new_height;
-    view.start_row = start_row;
-    view.start_column = start_column;
     view.cursor_row = row;
     view.cursor_column = column;
+    view.line_row = took == read_as::rewrapped ? rewrapped_line_row : kept_line_row;
 
-    // Where the terminal kept its rows, the old text's cells that the new
-    // layout does not cover are blanked first, before any row can scroll.
-    if (blank_left_over) {
+    const std::size_t common = std::min(old.shown.size(), state.text.size());
+    std::size_t first_change = 0;
+    while (first_change < common && old.shown[first_change] == state.text[first_change]) ++first_change;
+    const bool text_changed = first_change < std::max(old.shown.size(), state.text.size());
+    long from = old.entry_offset + static_cast<long>(first_change);
+    if (took == read_as::rewrapped) {
+        // The terminal has laid the line out itself.
+        if (text_changed) write_line_from(view, from, state.text, steps);
+    } else {
+        // Kept rows: the line's first row stands as it was up to the narrower
+        // of the two widths; the rest is cut or was never there. The old cells
+        // that the new layout does not cover are blanked first, before any
+        // row can scroll.
         const int shift = row - old.cursor_row;
-        for (std::size_t i = 0; i < old.shown.size(); ++i) {
-            place_on_screen was = position_of(old, i);
+        const long new_end = view.entry_offset + static_cast<long>(state.text.size());
+        const long old_end = old.entry_offset + static_cast<long>(old.shown.size());
+        for (long offset = 0; offset < old_end; ++offset) {
+            place_on_screen was = place_of(old, offset);
             was.row += shift;
             if (was.column > new_width) continue;  // cut off by the terminal
-            bool covered = false;
-            for (std::size_t j = 0; j < state.text.size() && !covered; ++j) {
-                place_on_screen now = position_of(view, j);
-                covered = now.row == was.row && now.column == was.column;
-            }
-            if (!covered) blank_at(view, was.row, was.column, steps);
+            long now = static_cast<long>(was.row - view.line_row) * new_width + (was.column - 1);
+            if (now < 0 || now >= new_end) blank_at(view, was.row, was.column, steps);
         }
+        if (took == read_as::kept) from = std::min(from, static_cast<long>(std::min(old.width, new_width)));
+        else from = 0;  // nothing known of the rows: the whole line again
+        write_line_from(view, from, state.text, steps);
     }
-    write_whole(view, state, steps);
+    view.shown = state.text;
     place_cursor(view, std::min(state.cursor, state.text.size()), false, steps);
 }

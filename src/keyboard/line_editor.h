@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "keyboard/keyboard_reading.h"
@@ -77,19 +78,33 @@ struct screen_step {
     int row, column;
 };
 
+// What a terminal does with its rows when its width changes, as far as a
+// relayout has seen it: wraps its lines again (as tmux does) or keeps its
+// rows cut at the new width (as xterm does).
+enum class terminal_rewrap { not_seen, rewraps, keeps };
+
 // The screen as line entry sees it. Rows and columns count from 1; column
 // width + 1 is the pending wrap after the last column; rows 1 to height - 1
 // scroll, and a glyph written from the pending wrap on row height - 1
-// scrolls them up by one.
+// scrolls them up by one. The entry's line (the prompt, then the text)
+// begins at column 1 of line_row, which lies above row 1 once it has
+// scrolled away; text[0] stands entry_offset cells after that.
 struct entry_view {
     int width = 80;
     int height = 25;
-    int start_row = 1, start_column = 1;  // where text[0] goes (column may be width + 1)
+    int line_row = 1;
+    long entry_offset = 0;
+    std::string prompt;  // what stands in the cells just before text[0], as far as it is known
     int cursor_row = 1, cursor_column = 1;  // the screen cursor
     std::string shown;                      // what the screen shows of the entry
+    terminal_rewrap rewrap = terminal_rewrap::not_seen;
 };
 
-entry_view make_entry_view(int width, int height, int row, int column);
+// The entry begins at (row, column) of a width x height screen, after the
+// prompt that the line holds so far: the prompt may be wrapped over rows
+// above. Without a prompt the entry's line is taken to begin at column 1 of
+// the entry's row, with column - 1 cells of unknown text before it.
+entry_view make_entry_view(int width, int height, int row, int column, std::string_view prompt = {});
 
 // Brings the screen from view.shown to state.text with the cursor at
 // state.cursor: rewrites from the first changed place, blanks what the old
@@ -103,19 +118,24 @@ void update_view(entry_view& view, const entry_state& state, const edit_outcome&
 void finish_view(entry_view& view, std::vector<screen_step>& steps);
 
 // The entry drawn afresh at (row, column) of a width x height screen, as
-// after the terminal was taken back from a stop: the whole text, and the
-// cursor at its place. Appends the steps and returns the new view.
+// after the terminal was taken back from a stop, the prompt just written
+// before it: the whole text, and the cursor at its place. Appends the steps
+// and returns the new view.
 entry_view redraw_view(int width, int height, int row, int column, const entry_state& state,
-                       std::vector<screen_step>& steps);
+                       std::vector<screen_step>& steps, std::string_view prompt = {});
 
 // The terminal changed to width x height under the entry, and its cursor is
-// now at (row, column). Finds where the entry stands now: a terminal that
-// wraps its lines again (as tmux does) has moved the text with them, and
-// the cursor is where the new width puts it; one that keeps its rows (as
-// xterm does) has cut them at the new width and moved them all as far as
-// the cursor moved. Then lays the text out from its start at the new width,
-// blanks what the old layout left outside the new one, and puts the cursor
-// back. Appends the steps.
+// now at (row, column). Finds where the entry's line stands now: a terminal
+// that wraps its lines again has moved the prompt and the text with them,
+// and the cursor is where the new width puts it; one that keeps its rows has
+// cut them at the new width and moved them all as far as the cursor moved.
+// Where the cursor fits both, the terminal is taken as it was seen before,
+// or as wrapping again (what most terminals do). On a terminal that wrapped
+// again nothing needs writing; on one that kept its rows the prompt and the
+// text are written again from where the cut rows part from the new layout,
+// and what the old layout left outside the new one is blanked. Nothing is
+// written above the line's first row, and neither the cursor nor a glyph
+// goes onto the bottom row. Appends the steps.
 void relayout_view(entry_view& view, const entry_state& state, int width, int height, int row, int column,
                    std::vector<screen_step>& steps);
 

@@ -24,6 +24,9 @@ bool labels_shown = false;
 // So do redirected input's line ends: the line feed of a CR LF pair comes
 // as the first byte of the entry after the one the carriage return ended.
 input_line_ends line_ends;
+// What the terminal was seen doing with its rows on a new width: the same
+// terminal does it again in the next entry.
+terminal_rewrap rewrap_seen = terminal_rewrap::not_seen;
 
 struct entry_screen {
     bool on = false;  // false when both input and output are redirected: nothing is shown
@@ -92,11 +95,15 @@ struct entry_screen {
         if (change == terminal_change::resumed) {
             // At the cursor as the terminal now has it: the prompt, then the text.
             if (!prompt.empty()) screen_write_glyphs(prompt);
+            terminal_rewrap seen = view.rewrap;
             view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
-                               steps);
-        } else
+                               steps, prompt);
+            view.rewrap = seen;
+        } else {
             relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
                           steps);
+            rewrap_seen = view.rewrap;
+        }
         carry_out();
         if (labels_shown) screen_label_row(label_row_text(view.width));
     }
@@ -121,7 +128,9 @@ std::string enter_line() {
     if (screen.on) {
         screen.prompt = console_line_so_far();
         screen.plain = screen_is_plain();
-        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column());
+        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
+                                      screen.prompt);
+        screen.view.rewrap = rewrap_seen;
         screen.show(state, {});
     }
 
@@ -189,7 +198,12 @@ std::string enter_line() {
     }
 }
 
+void show_label_row_again() {
+    if (labels_shown && !screen_is_plain()) screen_label_row(label_row_text(console_width()));
+}
+
 void reset_line_entry() {
     labels_shown = false;
+    rewrap_seen = terminal_rewrap::not_seen;
     line_ends = {};
 }

@@ -8,6 +8,10 @@
 // redirected input ends first (run-time error 62).
 std::string enter_line();
 
-// The label row hidden, no line end of redirected input seen: the state
-// before the first entry.
+// A wait for a key outside line entry after the terminal was taken back
+// or resized: a label row left shown is drawn again on the bottom row.
+void show_label_row_again();
+
+// The label row hidden, no line end of redirected input seen, no terminal
+// seen rewrapping: the state before the first entry.
 void reset_line_entry();

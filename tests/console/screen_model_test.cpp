@@ -407,6 +407,46 @@ TEST_F(ScreenModel, TheLabelRowShowsOnRowRAndLeavesTheCursorWhereItWas) {
     EXPECT_EQ(term.line(25), "1");
 }
 
+// A terminal that grows keeps its rows where they are and adds blank ones
+// below; the labels belong on the new bottom row only, and the old bottom
+// row, now in the text region, must not keep them.
+TEST_F(ScreenModel, TheLabelRowLeavesTheOldBottomRowWhenTheTerminalGrows) {
+    struct grow_case {
+        int rows;
+    } cases[] = {{26}, {30}, {50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        start(5, 3);
+        text("ab");
+        screen_put_label_row(m, "1       2", out);
+        play();
+        ASSERT_EQ(term.line(25), "1       2");
+        cell_terminal grown(80, c.rows);
+        for (int r = 1; r <= 25; ++r) grown.cells[cell_terminal::at(r)] = term.cells[cell_terminal::at(r)];
+        grown.row = term.row, grown.column = term.column;
+        term = grown;
+        screen_resize(m, 80, c.rows, 5, 5, out);
+        screen_put_label_row(m, "1       2", out);
+        play();
+        EXPECT_EQ(term.line(25), "") << "the old bottom row";
+        EXPECT_EQ(term.line(c.rows), "1       2");
+        EXPECT_EQ(term.line(5), "r5ab");
+        expect_cursor(5, 5);
+    }
+}
+
+// A change of width alone leaves the bottom row where it is: nothing else is blanked.
+TEST_F(ScreenModel, ANewWidthLeavesTheRowsAboveTheLabelsAlone) {
+    start(24, 1);
+    text("ab");
+    screen_put_label_row(m, "1       2", out);
+    play();
+    screen_resize(m, 40, 25, 24, 3, out);
+    play();
+    EXPECT_EQ(term.line(24), "ab4");
+    EXPECT_EQ(term.line(25), "1       2");
+}
+
 TEST_F(ScreenModel, AnUntouchedScreenIsLeftAlone) {
     start(25, 1);
     screen_restore_bytes(m, out);

@@ -11,9 +11,11 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import PROGRAM, harness, result_line  # noqa: E402
-from tmux_pane import TmuxPane  # noqa: E402
+from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
 
 PROMPT = "Input x? "
+TITLE = "Calculate the arccosine(x)"
+SHOW_CURSOR = b"\x1b[?25h"
 DIGITS = "1234567890" * 6  # sixty characters: more than one row at forty columns
 
 
@@ -148,6 +150,180 @@ class KeptRows(unittest.TestCase):
             self.assertEqual(s.termios(), s.initial_termios)
         finally:
             s.close()
+
+
+def layout(lines, width):
+    """Lines laid out from column 1 at width, each over as many rows as it needs; the rows right-stripped."""
+    rows = []
+    for line in lines:
+        rows += [line[i:i + width].rstrip() for i in range(0, max(len(line), 1), width)]
+    return rows
+
+
+# Widths narrower than the prompt, one after the other, and back to the width it started at.
+NARROW_WIDTHS = [1, 2, 6, 9, 80]
+
+
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class NarrowInTmux(unittest.TestCase):
+    """tmux wraps its lines again at every new width, the title's and the prompt's alike: at each width the pane
+    shows the two lines laid out at that width around the cursor, whatever it keeps above the screen."""
+
+    def setUp(self):
+        self.pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
+        self.pane.wait_for(SHELL_PROMPT)
+        self.log = self.pane.path("output")
+        # What the program writes, to know when it has followed a resize.
+        self.pane.tmux("pipe-pane", "-t", "t", "-O", "cat >> %s" % shlex.quote(self.log))
+        self.pane.keys("-l", "clear; %s" % shlex.join(PROGRAM))
+        self.pane.keys("Enter")
+        self.pane.wait_for(PROMPT.rstrip())
+
+    def shown_cursors(self):
+        try:
+            with open(self.log, "rb") as f:
+                return f.read().count(SHOW_CURSOR)
+        except FileNotFoundError:
+            return 0
+
+    def expect(self, text, cursor, width):
+        """The pane shows the title and the entry's line laid out at width, the cursor on its cell; above the
+        title only what clear left (nothing), and nothing on the bottom row."""
+        rows = layout([TITLE, PROMPT + text], width)
+        offset = len(PROMPT) + cursor
+        cursor_index = len(layout([TITLE], width)) + offset // width
+
+        def shown():
+            y, x = int(self.pane.show("cursor_y")), int(self.pane.show("cursor_x"))
+            if x != offset % width:
+                return False
+            lines = self.pane.lines()
+            want = [rows[i] if 0 <= i < len(rows) else "" for i in range(cursor_index - y, cursor_index - y + 23)]
+            return lines[:23] == want and lines[23] == ""
+
+        self.pane.wait(shown, "%r with the cursor at %d at %d columns" % (text, cursor, width))
+
+    def test_widths_down_to_one_column_and_back(self):
+        self.pane.keys("-l", "0.24")
+        self.pane.keys("Left")
+        self.expect("0.24", 3, 80)
+        for width in NARROW_WIDTHS:
+            shown = self.shown_cursors()
+            self.pane.tmux("resize-window", "-t", "t", "-x", str(width))
+            # The wait for the next key shows the cursor again once the entry has followed.
+            self.pane.wait(lambda: self.shown_cursors() > shown, "the run to follow %d columns" % width)
+            self.expect("0.24", 3, width)
+        self.pane.keys("Home")
+        self.expect("0.24", 0, 80)
+        self.pane.keys("End")
+        self.expect("0.24", 4, 80)
+        self.pane.keys("7")
+        self.expect("0.247", 5, 80)
+        self.pane.keys("Enter")
+        lines = self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.assertEqual(lines[:5], [TITLE, PROMPT + "0.247", result_line(b"0.247"), "", "PRESS ANY KEY TO CONTINUE"])
+
+
+class NarrowKeptRows(unittest.TestCase):
+    """A terminal that keeps its rows cut at each new width: the title's row stays as far as it was cut, and the
+    entry's line is laid out again below it at every width, the prompt wrapped over several rows."""
+
+    def test_widths_down_to_one_column_and_back(self):
+        s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
+        try:
+            s.wait_for(PROMPT.rstrip())
+            s.send(b"0.24\x1b[D")  # Left
+            title_row = 3
+            title = TITLE
+
+            def expect(text, cursor, width):
+                want = layout([PROMPT + text], width)
+                offset = len(PROMPT) + cursor
+
+                def shown():
+                    lines = s.lines()
+                    return (lines[title_row] == title and
+                            lines[title_row + 1:title_row + 2 + len(want)] == want + [""] and
+                            s.cursor() == (title_row + 1 + offset // width, offset % width) and
+                            lines[s.rows - 1] == "")
+
+                harness().wait_until(shown, "%r at %d columns:\n%s" % (text, width, "\n".join(s.lines())))
+
+            expect("0.24", 3, 80)
+            # Nine columns first: the cursor's column shows that this terminal keeps its rows.
+            for width in [9, 6, 2, 1, 80]:
+                shown = s.output().count(SHOW_CURSOR)
+                s.resize(25, width)
+                harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                title = title[:width]  # cut for good
+                expect("0.24", 3, width)
+            s.send(b"\x1b[H")
+            expect("0.24", 0, 80)
+            s.send(b"\x1b[F")
+            expect("0.24", 4, 80)
+            s.send(b"7")
+            expect("0.247", 5, 80)
+            s.send(b"\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            self.assertEqual(s.lines()[title_row + 2], result_line(b"0.247"))
+            self.assertEqual(s.press_until_exit(), 0)
+        finally:
+            s.close()
+
+    def test_the_entry_follows_the_prompts_own_wrap(self):
+        # (columns, the prompt's row and the rows after it): the entry starts where the prompt's wrap ends.
+        cases = [
+            (8, ["Input x?", " 12"]),
+            (9, ["Input x?", "12"]),
+            (5, ["Input", " x? 1", "2"]),
+        ]
+        for width, want in cases:
+            with self.subTest(width=width):
+                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    s.send(b"12")
+                    s.wait_for(PROMPT + "12")
+                    shown = s.output().count(SHOW_CURSOR)
+                    s.resize(25, width)
+                    harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                    offset = len(PROMPT) + 2
+                    harness().wait_until(
+                        lambda: s.lines()[4:5 + len(want)] == want + [""] and
+                        s.cursor() == (4 + offset // width, offset % width),
+                        "the entry at %d columns:\n%s" % (width, "\n".join(s.lines())))
+                finally:
+                    s.close()
+
+
+class LabelRowAfterAResize(unittest.TestCase):
+    """The function-key labels stay on the bottom row: when the terminal grows they move to the new bottom row,
+    and the old one, now in the scrolling text, is blank."""
+
+    def test_labels_move_to_the_new_bottom_row(self):
+        labels = "".join(str(k).ljust(8) for k in range(1, 11)).rstrip()
+        for rows in (30, 26):
+            with self.subTest(rows=rows):
+                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    s.send(b"12\x14")  # Ctrl-T
+                    harness().wait_until(lambda: s.lines()[24] == labels, "the label row")
+                    s.resize(rows, 80)
+                    harness().wait_until(lambda: s.lines()[rows - 1] == labels and s.lines()[24] == "",
+                                         "the labels on row %d only:\n%s" % (rows, "\n".join(s.lines())))
+                    self.assertEqual(s.lines()[4], PROMPT + "12")
+                    s.send(b"\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    self.assertEqual(s.lines()[rows - 1], labels)
+                    # In the key wait the same.
+                    s.resize(rows + 2, 80)
+                    harness().wait_until(lambda: s.lines()[rows + 1] == labels and s.lines()[rows - 1] == "",
+                                         "the labels on row %d only:\n%s" % (rows + 2, "\n".join(s.lines())))
+                    self.assertEqual(s.press_until_exit(), 0)
+                    self.assertEqual(s.lines()[rows + 1], "", "the end of the run clears it")
+                finally:
+                    s.close()
 
 
 if __name__ == "__main__":

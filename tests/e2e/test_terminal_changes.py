@@ -127,7 +127,62 @@ class JobControl(unittest.TestCase):
         self.assertEqual(self.stty_now("stty-continued"), self.stty_before())
         self.resume_and_finish(pid)
 
-    def test_ctrl_z_typed_is_a_character_of_the_line(self):
+    def stop_by_typing(self, pid):
+        """Ctrl-Z typed at the terminal: the run stops as a stop from outside stops it. The end's key wait drops
+        keys typed during its first short pause, so it is typed again until the stop comes (once stopped, the
+        shell ignores the key)."""
+        for _ in range(20):
+            self.pane.keys("C-z")
+            try:
+                self.pane.wait(lambda: process_state(pid) == "T", "the program to stop", timeout=1)
+                break
+            except AssertionError:
+                pass
+        self.pane.wait(lambda: process_state(pid) == "T", "the program to stop")
+        self.pane.wait_for("Stopped")
+        with self.subTest("the shell's terminal while the program is stopped"):
+            self.assertEqual(self.stty_now("stty-stopped"), self.stty_before())
+            self.assertEqual(self.pane.show("cursor_flag"), "1", "cursor hidden while stopped")
+
+    def fg(self):
+        self.pane.keys("-l", "fg")
+        self.pane.keys("Enter")
+        self.pane.wait(lambda: not self.keyboard_settings() & termios.ISIG, "the program to take the terminal back")
+
+    def test_ctrl_z_typed_during_the_entry_stops_the_run(self):
+        pid = self.start_program()
+        self.pane.keys("12")
+        self.wait_for_entry("12")
+        self.stop_by_typing(pid)
+        self.resume_and_finish(pid)
+
+    def test_ctrl_z_typed_in_the_key_wait_stops_it_and_a_key_still_ends_it(self):
+        pid = self.start_program()
+        self.pane.keys("-l", "0.5")
+        self.pane.keys("Enter")
+        self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.stop_by_typing(pid)
+        self.fg()
+        # The suspend character is no key: the wait goes on.
+        self.assertNotEqual(process_state_or_gone(pid), "gone")
+        self.pane.keys("k")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+
+    def test_ctrl_z_typed_in_the_wait_after_a_break_stops_it_and_a_key_still_ends_it(self):
+        pid = self.start_program()
+        self.pane.keys("12", "C-c")
+        self.pane.wait_for(HIT_ANY_KEY)
+        self.stop_by_typing(pid)
+        self.fg()
+        self.assertNotEqual(process_state_or_gone(pid), "gone")
+        self.pane.keys("k")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+
+    def test_ctrl_z_is_a_character_of_the_line_where_the_terminal_has_no_suspend_character(self):
+        self.pane.run_in_shell("stty susp undef")
+        self.pane.run_in_shell("stty -a > %s" % self.pane.path("stty-before"))
         pid = self.start_program()
         self.pane.keys("1", "C-z", "2")
         self.wait_for_entry("1\u21922")  # code 26 shows as its glyph, an arrow
@@ -138,7 +193,7 @@ class JobControl(unittest.TestCase):
         self.pane.keys("Enter")
         self.pane.wait_for(result_line(b"0.5"))
         self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
-        self.pane.keys("k")
+        self.pane.keys("C-z")  # a key of the key wait
         self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
         self.assertEqual(self.stty_now("stty-after"), self.stty_before())
 
@@ -147,7 +202,8 @@ class JobControlOnAPlainTerminal(JobControl):
     """The same on a terminal that takes no control sequences: the stop puts back the terminal's settings, and
     the continue writes the prompt and the text again as text."""
     SHELL = "env TERM=dumb " + INTERACTIVE_SHELL
-    test_ctrl_z_typed_is_a_character_of_the_line = None  # erasing the line needs cursor moves there
+    # erasing the line needs cursor moves there
+    test_ctrl_z_is_a_character_of_the_line_where_the_terminal_has_no_suspend_character = None
 
 
 def seq_end(lines):

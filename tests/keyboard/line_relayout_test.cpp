@@ -6,6 +6,7 @@
 // width, with nothing of the old layout left and nothing else touched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,278 @@ TEST(Relayout, WhateverTheTerminalDidWithItsRows) {
             s.relayout();
             s.expect_laid_out(c.to);
         }
+    }
+}
+
+// --- Narrow widths, the prompt wrapped over several rows ---------------------
+//
+// A fuller terminal: a text region of rows 1 to height - 1 that scrolls when
+// a glyph is written from the pending wrap of its bottom row, and a bottom
+// row of its own. It keeps the title line and the prompt's line as lines, so
+// that one that wraps its lines again can lay them out at any width (rows
+// pushed above row 1 are its history, and come back when it widens); one
+// that keeps its rows cuts them at the new width. It notes every glyph the
+// run writes into the title and every move or glyph on the bottom row.
+struct line_terminal {
+    int width, height;
+    std::vector<std::string> rows;
+    int row = 1, column = 1;  // column width + 1: the pending wrap
+    int title_top = 1;        // may lie above row 1
+    int title_height = 1;     // rows the title takes: its own wrap, or the one row it kept
+    int line_top = 2;         // where the prompt's line begins
+    std::string line;         // the prompt's line as the terminal holds it
+    std::vector<std::string> faults;
+
+    line_terminal(int w, int h) : width(w), height(h), rows(static_cast<std::size_t>(h), blank(w)) {
+        line = prompt;
+        lay_out();
+        place(prompt.size());
+    }
+
+    static std::string blank(int w) { return std::string(static_cast<std::size_t>(w), ' '); }
+    static int rows_for(std::size_t length, int w) {
+        return std::max(1, static_cast<int>((length + static_cast<std::size_t>(w) - 1) / static_cast<std::size_t>(w)));
+    }
+    int title_rows() const { return title_height; }
+    bool on_screen(int r) const { return r >= 1 && r <= height; }
+    std::string& at(int r) { return rows[static_cast<std::size_t>(r - 1)]; }
+    std::string text_of(int r) const {
+        const std::string& s = rows[static_cast<std::size_t>(r - 1)];
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+    }
+
+    // Both lines laid out from title_top at the current width.
+    void lay_out() {
+        for (int r = 1; r < height; ++r) at(r) = blank(width);
+        auto put = [this](int top, const std::string& text) {
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                int r = top + static_cast<int>(i / static_cast<std::size_t>(width));
+                if (r >= 1 && r < height) at(r)[i % static_cast<std::size_t>(width)] = text[i];
+            }
+        };
+        title_height = rows_for(title.size(), width);
+        line_top = title_top + title_rows();
+        put(title_top, title);
+        put(line_top, line);
+    }
+    // The cursor at an offset of the prompt's line.
+    void place(std::size_t offset) {
+        row = line_top + static_cast<int>(offset / static_cast<std::size_t>(width));
+        column = static_cast<int>(offset % static_cast<std::size_t>(width)) + 1;
+    }
+
+    void scroll_region() {
+        rows.erase(rows.begin());
+        rows.insert(rows.begin() + (height - 2), blank(width));
+        --title_top;
+        --line_top;
+    }
+    void glyph(char g) {
+        if (row < 1) {
+            faults.push_back("a glyph above the screen");
+            return;
+        }
+        if (column > width) {
+            column = 1;
+            if (row == height - 1) scroll_region();
+            else ++row;
+        }
+        if (row == height) faults.push_back("a glyph on the bottom row");
+        if (row >= title_top && row < title_top + title_rows()) faults.push_back("a glyph in the title");
+        at(row)[static_cast<std::size_t>(column - 1)] = g;
+        if (row >= line_top) {
+            std::size_t offset = static_cast<std::size_t>((row - line_top) * width + column - 1);
+            if (line.size() <= offset) line.resize(offset + 1, ' ');
+            line[offset] = g;
+        }
+        ++column;
+    }
+    void run(const std::vector<screen_step>& steps) {
+        for (const screen_step& s : steps) {
+            if (!s.move) {
+                glyph(static_cast<char>(s.glyph));
+                continue;
+            }
+            if (s.row < 1 || s.row >= height) faults.push_back(std::string("a move out of the region"));
+            row = std::clamp(s.row, 1, height);
+            column = std::clamp(s.column, 1, width + 1);
+        }
+    }
+
+    // Wraps both lines again at the new width, the cursor staying with its
+    // character; whatever no longer fits above the bottom row goes up into
+    // the history, and comes back down when there is room again.
+    void rewrap(int w) {
+        long offset = static_cast<long>(row - line_top) * width + column - 1;
+        bool pending = column > width;
+        width = w;
+        for (auto& r : rows) r = blank(w);
+        int needed = rows_for(title.size(), w) + rows_for(std::max(line.size(), static_cast<std::size_t>(offset) + 1), w);
+        title_top = 1 - std::max(0, needed - (height - 1));
+        lay_out();
+        place(static_cast<std::size_t>(offset));
+        if (pending && offset % w == 0) {
+            --row;
+            column = w + 1;
+        }
+    }
+    // Keeps every row, cut at the new width; the cursor stays in its column
+    // as far as the new width allows.
+    void keep_rows(int w) {
+        for (auto& r : rows) r.resize(static_cast<std::size_t>(w), ' ');
+        column = std::min(std::min(column, width), w);
+        width = w;
+    }
+    // The cursor as the terminal reports it: the pending wrap shows on the last column.
+    int reported_column() const { return std::min(column, width); }
+};
+
+enum class terminal_rows { rewrapped, kept };
+
+struct narrow_case {
+    const char* name;
+    terminal_rows kind;
+    std::vector<int> widths;  // one resize after the other, from 80 columns
+    const char* text;
+    std::size_t cursor;
+};
+
+const narrow_case narrow_cases[] = {
+    {"one column and back", terminal_rows::rewrapped, {1, 80}, "0.24", 3},
+    {"two columns and back", terminal_rows::rewrapped, {2, 80}, "0.24", 3},
+    {"six columns and back", terminal_rows::rewrapped, {6, 80}, "0.24", 3},
+    {"nine columns and back", terminal_rows::rewrapped, {9, 80}, "0.24", 3},
+    {"one, two, six, nine, back", terminal_rows::rewrapped, {1, 2, 6, 9, 80}, "0.24", 3},
+    {"nine, six, two, one, back", terminal_rows::rewrapped, {9, 6, 2, 1, 80}, "0.24", 2},
+    {"the prompt exactly fills the row", terminal_rows::rewrapped, {9, 3, 80}, "0.24", 1},
+    {"a longer text, cursor near the start", terminal_rows::rewrapped, {7, 2, 13, 80}, "12345678901234", 2},
+    {"kept: eight columns", terminal_rows::kept, {8, 80}, "12", 2},
+    {"kept: nine columns", terminal_rows::kept, {9, 80}, "12", 2},
+    {"kept: six columns and back", terminal_rows::kept, {6, 80}, "0.24", 3},
+    {"kept: two columns and back", terminal_rows::kept, {2, 80}, "0.24", 3},
+    {"kept: two, one, back", terminal_rows::kept, {2, 1, 80}, "0.24", 3},
+    {"kept: nine, six, two, one, back", terminal_rows::kept, {9, 6, 2, 1, 80}, "0.24", 3},
+    {"kept: six, one, two, back", terminal_rows::kept, {6, 1, 2, 80}, "0.24", 3},
+    {"kept: a longer text, cursor near the start", terminal_rows::kept, {7, 2, 13, 80}, "12345678901234", 2},
+};
+
+struct narrow_scene {
+    line_terminal term;
+    entry_state state;
+    entry_view view;
+
+    bool rewraps;
+
+    narrow_scene(const narrow_case& c) : term(80, 20), rewraps(c.kind == terminal_rows::rewrapped) {
+        view = make_entry_view(80, 20, term.row, term.column, prompt);
+        state.text = c.text;
+        state.cursor = c.cursor;
+        std::vector<screen_step> steps;
+        update_view(view, state, {}, steps);
+        term.run(steps);
+    }
+
+    void edit(key_event key) {
+        edit_outcome out = apply_key(state, key);
+        flush_batch(state);
+        std::vector<screen_step> steps;
+        update_view(view, state, out, steps);
+        term.run(steps);
+    }
+
+    // The prompt's line laid out at the terminal's width from where the
+    // terminal has it, nothing after it, the cursor at its place, and the
+    // run never in the title or on the bottom row.
+    void expect_shown(const std::string& step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(term.faults, std::vector<std::string>{});
+        std::string line = prompt + state.text;
+        const auto w = static_cast<std::size_t>(term.width);
+        int r = term.line_top;
+        for (std::size_t i = 0; i < line.size(); i += w, ++r)
+            if (term.on_screen(r)) {
+                std::string want = line.substr(i, w);
+                want.erase(want.find_last_not_of(' ') + 1);
+                EXPECT_EQ(term.text_of(r), want) << "row " << r;
+            }
+        if (r < term.height) {
+            EXPECT_EQ(term.text_of(r), "") << "row " << r << " after the entry";
+        }
+        // A terminal that keeps its rows has cut the title for good.
+        if (rewraps && term.title_top >= 1 && term.width >= static_cast<int>(title.size())) {
+            EXPECT_EQ(term.text_of(term.title_top), title);
+        }
+        std::size_t offset = prompt.size() + state.cursor;
+        int want_row = term.line_top + static_cast<int>(offset / w);
+        int want_column = static_cast<int>(offset % w) + 1;
+        bool pending_before = want_column == 1 && term.row == want_row - 1 && term.column == term.width + 1;
+        if (want_row >= 1) {
+            EXPECT_TRUE((term.row == want_row && term.column == want_column) || pending_before)
+                << "cursor at " << term.row << "," << term.column << ", wanted " << want_row << "," << want_column;
+        }
+    }
+};
+
+TEST(Relayout, NarrowWidthsWithThePromptWrappedOverSeveralRows) {
+    for (const auto& c : narrow_cases) {
+        SCOPED_TRACE(c.name);
+        narrow_scene s(c);
+        for (int w : c.widths) {
+            if (c.kind == terminal_rows::rewrapped) s.term.rewrap(w);
+            else s.term.keep_rows(w);
+            std::vector<screen_step> steps;
+            relayout_view(s.view, s.state, s.term.width, s.term.height, s.term.row, s.term.reported_column(), steps);
+            s.term.run(steps);
+            std::string step = std::to_string(w);
+            step.append(" columns");
+            s.expect_shown(step);
+        }
+        s.edit({key_kind::extended, 0x47});  // Home
+        s.expect_shown("Home");
+        s.edit({key_kind::extended, 0x4F});  // End
+        s.expect_shown("End");
+        s.edit({key_kind::character, '5'});
+        s.expect_shown("a digit typed");
+    }
+}
+
+// The entry's start on row height - 1 and the terminal narrowed so that the
+// prompt exactly fills that row: the entry begins in the pending wrap there,
+// and neither the cursor nor anything else goes onto the bottom row.
+TEST(Relayout, NothingGoesOntoTheBottomRow) {
+    struct bottom_case {
+        const char* name;
+        int width, row, column;  // after the resize
+        const char* text;
+    } bottom_cases[] = {
+        {"the prompt fills the last row of the region", 9, 24, 9, ""},
+        {"three rows of three", 3, 24, 3, ""},
+        {"a digit typed, one column", 1, 24, 1, ""},
+    };
+    for (const auto& c : bottom_cases) {
+        SCOPED_TRACE(c.name);
+        entry_view v = make_entry_view(80, 25, 24, 10);
+        entry_state s;
+        s.text = c.text;
+        std::vector<screen_step> steps;
+        relayout_view(v, s, c.width, 25, c.row, c.column, steps);
+        for (const screen_step& step : steps) {
+            if (step.move) {
+                EXPECT_LT(step.row, 25) << "a move to " << step.row << "," << step.column;
+            }
+        }
+        EXPECT_LT(v.cursor_row, 25);
+        // A digit typed there scrolls the region and stays above the bottom row.
+        s.text.assign(1, '5');
+        s.cursor = 1;
+        steps.clear();
+        update_view(v, s, {}, steps);
+        for (const screen_step& step : steps) {
+            if (step.move) {
+                EXPECT_LT(step.row, 25) << "a move to " << step.row << "," << step.column;
+            }
+        }
+        EXPECT_LT(v.cursor_row, 25);
     }
 }
 
