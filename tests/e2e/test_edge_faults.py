@@ -426,7 +426,10 @@ class BreakBeforeTheNextByte(unittest.TestCase):
             harness().wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
                                  "the program waiting for more input")
             proc.send_signal(signal.SIGINT)
-            os.write(write_end, after)
+            try:
+                os.write(write_end, after)
+            except BrokenPipeError:  # the run took the break and ended before the bytes came
+                pass
             try:
                 rest, err = proc.communicate(timeout=15)
             except subprocess.TimeoutExpired:  # a run that lost its key, or took the line, waits on
