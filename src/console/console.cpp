@@ -258,11 +258,13 @@ void restore_display_state() {
     if (state.restored) return;
     state.restored = true;
     console_flush();
-    if (model.touched) {
+    // Given back at a stop, the screen was put back then and is the shell's
+    // now (perhaps in the foreground job's hands): nothing more is written.
+    if (model.touched && !terminal_given_back()) {
         screen_restore_bytes(model, bytes);
         if (state.have_screen) terminal_write(bytes.data(), bytes.size());
-        bytes.clear();
     }
+    bytes.clear();
     // Nothing more to restore: the terminal's settings follow.
     terminal_set_restore_bytes("", 0);
     terminal_restore_now();

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
-#include <termios.h>
 
 #include "arith/arith.h"
 #include "console/console.h"
@@ -19,6 +18,7 @@
 #include "frame/frame_output.h"
 #include "frame/run_exit.h"
 #include "host/signals.h"
+#include "host/terminal.h"
 #include "host/tty_input.h"
 #include "keyboard/keyboard_reading.h"
 
@@ -49,26 +49,6 @@ void pause_briefly() {
     }
 }
 
-// Keys without echo and without line editing for the one key of the wait,
-// whatever mode the terminal was left in; the mode found is put back after.
-struct key_wait_mode {
-    int fd;
-    bool changed = false;
-    termios found{};
-    explicit key_wait_mode(int terminal) : fd(terminal) {
-        if (::tcgetattr(fd, &found) != 0) return;
-        termios raw = found;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-        raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        changed = ::tcsetattr(fd, TCSANOW, &raw) == 0;
-    }
-    ~key_wait_mode() {
-        if (changed) ::tcsetattr(fd, TCSANOW, &found);
-    }
-};
-
 // Waits for one key. Returns the terminating signal that came instead, or 0.
 // A SIGINT from outside is dropped here: the run is already ending.
 int wait_for_one_key() {
@@ -85,22 +65,24 @@ int wait_for_one_key() {
     }
 }
 
-// Returns the terminating signal that ended the wait, or 0.
+// Returns the terminating signal that ended the wait, or 0. The keys come
+// in the terminal's own raw mode, taken at start-up and again after a stop,
+// which every put-back of the terminal knows.
 int key_wait() {
     write_frame_text("\r\n");
     write_frame_message(message_hit_any_key);
     pause_briefly();
     if (tty_input_fd() < 0) tty_input_open(0);
-    int signal_number = 0;
-    {
-        key_wait_mode mode(tty_input_fd());
+    int signal_number = terminating_signal();
+    if (signal_number == 0) {
         tty_input_discard();
-        signal_number = terminating_signal();
-        if (signal_number == 0) signal_number = wait_for_one_key();
-        // What is left of a longer key sequence must not reach the shell.
-        tty_input_discard();
+        signal_number = wait_for_one_key();
     }
-    write_frame_text("\r\n");
+    // What is left of a longer key sequence must not reach the shell.
+    tty_input_discard();
+    // Ended while stopped, the run has already given the terminal back: the
+    // screen is the shell's, and nothing more goes to it.
+    if (!terminal_given_back()) write_frame_text("\r\n");
     return signal_number;
 }
 

@@ -63,12 +63,13 @@ role role_of(int s) {
 
 // A hang-up, interrupt or quit that whoever started us ignores (nohup, a
 // background job) stays ignored, as a well-behaved program keeps it; so
-// does any other signal that was ignored and so could not have ended the
-// process. SIGTERM is always the run's, and crashes are always caught, so
-// that the terminal comes back.
+// do the stops that a shell without job control ignores, since nothing
+// would ever continue the run, and any other signal that was ignored and
+// so could not have ended the process. SIGTERM is always the run's, and
+// crashes are always caught, so that the terminal comes back.
 bool kept_ignored(int s) {
     role r = role_of(s);
-    if (r == role::break_key) return true;
+    if (r == role::break_key || r == role::stop) return true;
     if (r == role::terminate) return s != SIGTERM;
     if (r != role::fatal) return false;
     switch (s) {

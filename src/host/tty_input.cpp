@@ -79,7 +79,9 @@ bool tty_input_ready() {
 
 void tty_input_discard() {
     queued.clear();
-    if (keyboard_fd >= 0) ::tcflush(keyboard_fd, TCIFLUSH);
+    // While the terminal is the shell's, so are the keys pending in it; and
+    // from the background the flush would stop the run.
+    if (keyboard_fd >= 0 && !terminal_given_back()) ::tcflush(keyboard_fd, TCIFLUSH);
 }
 
 void tty_input_reset() {

@@ -33,7 +33,8 @@ void tty_input_unread(const unsigned char* bytes, std::size_t count);
 // Whether a byte is queued or readable now, without waiting.
 bool tty_input_ready();
 
-// Drops everything typed so far (queued and pending in the terminal).
+// Drops everything typed so far (queued, and pending in the terminal unless
+// the terminal has been given back).
 void tty_input_discard();
 
 // Forgets the descriptor and the queue: the state before tty_input_open.

@@ -11,7 +11,6 @@
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
-#include "host/byte_io.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
 #include "keyboard/redirected_input.h"
@@ -147,7 +146,7 @@ std::string enter_line() {
         // already there is taken at once, without the cursor blinking up
         // for each character of a paste. With nothing shown there is no
         // cursor to show, and no need to look ahead.
-        bool waits = screen.on && (input_redirected ? !input_byte_ready() : !key_waiting());
+        bool waits = screen.on && (input_redirected ? !input_byte_waiting() : !key_waiting());
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
         edit_outcome outcome;
         if (input_redirected) {

@@ -2,11 +2,21 @@
 // Reading redirected standard input for line entry and key polling.
 #include "keyboard/redirected_input.h"
 
+#include <optional>
+
 #include "core/device_errors.h"
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "host/byte_io.h"
 #include "host/signals.h"
+
+namespace {
+
+// A byte read while a break was arriving: it waits here until the break has
+// been taken.
+std::optional<unsigned char> held;
+
+}  // namespace
 
 input_event next_input_byte() {
     // Whoever feeds the input may wait for the prompt first.
@@ -16,9 +26,22 @@ input_event next_input_byte() {
         // end: the writer may break and close its end at once.
         end_if_terminating();
         if (take_break_signal()) return {input_event_kind::break_signal, 0};
+        if (held) {
+            unsigned char byte = *held;
+            held.reset();
+            return {input_event_kind::byte, byte};
+        }
         read_result r = read_input_byte();
         switch (r.status) {
-            case read_status::byte: return {input_event_kind::byte, r.byte};
+            case read_status::byte:
+                // A signal sent before this byte was written has been handled
+                // by the time the read returns, even when the wait for input
+                // saw the byte first: it still comes before the byte.
+                if (terminating_signal() != 0 || break_signal_waiting()) {
+                    held = r.byte;
+                    continue;
+                }
+                return {input_event_kind::byte, r.byte};
             case read_status::end_of_input:
                 // A signal sent before the end was seen has been delivered by now.
                 end_if_terminating();
@@ -38,3 +61,7 @@ input_event next_input_byte() {
         }
     }
 }
+
+bool input_byte_waiting() { return held.has_value() || input_byte_ready(); }
+
+void reset_redirected_input() { held.reset(); }

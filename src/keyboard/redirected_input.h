@@ -22,3 +22,9 @@ struct input_event {
 // processor. A terminating signal ends the run; a read error is raised as
 // the run-time error it stands for, except those that count as the end.
 input_event next_input_byte();
+
+// Whether next_input_byte would return without waiting for the writer.
+bool input_byte_waiting();
+
+// No byte held back: the state before the first read.
+void reset_redirected_input();

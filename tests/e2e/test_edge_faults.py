@@ -394,6 +394,57 @@ class BreakBeforeTheEndOfInput(unittest.TestCase):
                 self.assertEqual((proc.returncode, err), (STATUS_BREAK, b""))
 
 
+class BreakBeforeTheNextByte(unittest.TestCase):
+    """A break sent just before more bytes: they come at once after it, often in the same wake-up of the program,
+    and the break still comes first. In line entry it ends the entry, even when the bytes would have ended the line;
+    in the dialogue's key wait it is dropped, and the key after it is the key."""
+    TRIES = 50
+    BREAK = TITLE + PROMPT + b"*Break*"
+    CASES = [
+        # name, written before the signal, what the program writes once it has taken that, written right after
+        # the signal, all of the output
+        ("line entry, the line's end", b"12", b"", b"\r\n", BREAK),
+        ("line entry, a digit and the line's end", b"12", b"", b"3\r\nk", BREAK),
+        ("the dialogue's key wait", b"0.5\r", b"PRESS ANY KEY TO CONTINUE\r\n", b"k", None),
+    ]
+
+    def test_a_break_that_has_arrived_comes_before_the_next_byte(self):
+        for name, before, shown, after, whole in self.CASES:
+            if whole is None:
+                whole = redirected_run(before + after)
+            with self.subTest(name):
+                for attempt in range(self.TRIES):
+                    self.assertEqual(self.run_once(before, shown, after), (whole, 0, b""), "try %d" % attempt)
+
+    @staticmethod
+    def run_once(before, shown, after):
+        """Standard output, exit status and standard error of one run."""
+        read_end, write_end = os.pipe()
+        proc = subprocess.Popen(PROGRAM, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                env=clean_env(), preexec_fn=BreakBeforeTheEndOfInput.start_behind)
+        os.close(read_end)
+        try:
+            out = read_until(proc.stdout, PROMPT)
+            os.write(write_end, before)
+            out += read_until(proc.stdout, shown)
+            harness().wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
+                                 "the program waiting for more input")
+            proc.send_signal(signal.SIGINT)
+            try:
+                os.write(write_end, after)
+            except BrokenPipeError:  # the run took the break and ended before the bytes came
+                pass
+            try:
+                rest, err = proc.communicate(timeout=15)
+            except subprocess.TimeoutExpired:  # a run that lost its key, or took the line, waits on
+                rest, err = b"", b"still running"
+            return out + rest, proc.returncode, err
+        finally:
+            os.close(write_end)
+            proc.kill()
+            proc.wait()
+
+
 def pipe_holds(fd):
     count = array.array("i", [0])
     fcntl.ioctl(fd, termios.FIONREAD, count)

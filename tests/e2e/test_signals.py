@@ -71,8 +71,9 @@ class RedirectedSignals(unittest.TestCase):
                 self.assertNotIn(b"in module", r.out)
 
     def test_signals_ignored_by_whoever_started_it_stay_ignored(self):
-        # As under nohup or in a background job: the run goes on to its end.
-        for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+        # As under nohup or in a background job, or the stops under a shell without job control: the run goes
+        # on to its end.
+        for sig in (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU):
             with self.subTest(signal=sig.name):
                 def ignore():
                     default_signals()

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The terminal the run is on changes under it or is of another kind: a stop and a continue from job control,
 a terminal that answers the cursor query late or never, and the keypad in its application mode."""
+import itertools
 import os
 import shlex
 import shutil
@@ -16,6 +17,12 @@ from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
 
+
+
+def waits_in_poll(pid):
+    """Whether the process sleeps in a wait for its descriptors (not in a pause, say)."""
+    with open("/proc/%d/wchan" % pid) as f:
+        return f.read() == "do_sys_poll"
 
 
 def process_state(pid):
@@ -179,6 +186,94 @@ class JobControl(unittest.TestCase):
         self.pane.keys("k")
         self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
         self.assertEqual(self.stty_now("stty-after"), self.stty_before())
+
+    # The three waits for keys: what is typed to reach one, and what the wait then shows.
+    WAITS = [
+        ("line entry", "12", PROMPT + "12"),
+        ("the dialogue's key wait", "0.5\r", "PRESS ANY KEY TO CONTINUE"),
+        ("the end's key wait", "1e308\r", HIT_ANY_KEY),
+    ]
+    # A SIGTERM that comes while the run is stopped, and how the run is then continued: in the foreground, in
+    # the background as bash's kill does it (SIGTERM, then SIGCONT to the job), and once the run, continued in
+    # the background, has stopped again for its terminal (bash's kill sends no SIGCONT to a job whose shell still
+    # runs, so the test sends both). Each step is a signal sent to the run, a command the shell runs to its end,
+    # or a wait for the run to stop again.
+    STOPS_AGAIN = "(the run stops again)"
+    ENDINGS = [
+        ("SIGTERM, then fg", [signal.SIGTERM, "fg"]),
+        ("kill %1", ["kill %1"]),
+        ("bg, then SIGTERM and SIGCONT", ["bg", STOPS_AGAIN, signal.SIGTERM, signal.SIGCONT]),
+    ]
+
+    def test_a_sigterm_while_stopped_ends_the_run_with_the_terminal_as_found(self):
+        for (wait, keys, shown), (ending, steps) in itertools.product(self.WAITS, self.ENDINGS):
+            with self.subTest(wait=wait, ending=ending):
+                self.pane.run_in_shell("clear")
+                self.pane.run_in_shell("stty -g > %s" % self.pane.path("stty-g-before"))
+                pid = self.start_program_in_a_job_of_its_own()
+                try:
+                    self.stopped_then_ended(pid, keys, shown, steps)
+                finally:
+                    # A run that did not end is not left to the next case.
+                    if process_state_or_gone(pid) != "gone":
+                        os.killpg(os.getpgid(pid), signal.SIGKILL)
+                        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the killed run to go")
+
+    def stopped_then_ended(self, pid, keys, shown, steps):
+        for key in keys:
+            self.pane.keys(*(("Enter",) if key == "\r" else ("-l", key)))
+        self.pane.wait_for(shown)
+        # In the wait itself, past any pause before it.
+        self.pane.wait(lambda: waits_in_poll(pid), "the program to wait for a key")
+        os.killpg(os.getpgid(pid), signal.SIGTSTP)
+        self.pane.wait(lambda: process_state(pid) == "T", "the program to stop")
+        self.pane.wait_for("Stopped")
+        for step in steps:
+            if step == self.STOPS_AGAIN:
+                self.pane.wait(lambda: process_state(pid) == "T", "the program to stop again")
+            elif isinstance(step, str):
+                self.pane.run_in_shell(step, timeout=15)
+            else:
+                os.kill(pid, step)
+                if step == signal.SIGTERM:
+                    self.assertEqual(process_state(pid), "T", "a stopped run went on")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run", timeout=15)
+        after = self.pane.path("stty-g-after-the-run")
+        self.pane.wait(lambda: os.path.exists(after) and open(after).read().endswith("\n"),
+                       "the job to note the terminal's settings")
+        before = open(self.pane.path("stty-g-before")).read()
+        with open(self.pane.path("status")) as f:
+            self.assertEqual(f.read(), "143\n")
+        if "fg" in steps:
+            # In the background the terminal is the interactive shell's, in its line editor's mode, while the
+            # job's shell notes it: only the shell's own settings afterwards tell.
+            self.assertEqual(open(after).read(), before, "the settings the run left")
+        self.assertEqual(self.stty_g_now(), before, "the shell's settings after the run")
+        self.assertEqual(self.pane.show("cursor_flag"), "1", "cursor left hidden")
+
+    def start_program_in_a_job_of_its_own(self):
+        """Starts the program in a job whose shell, once the program has ended, notes its exit status and the
+        terminal's settings as the program left them (the interactive shell puts its own back after fg). A
+        SIGTERM to the job leaves that shell waiting. The program's process id."""
+        for name in ("status", "stty-g-after-the-run"):
+            if os.path.exists(self.pane.path(name)):
+                os.remove(self.pane.path(name))
+        pid_file = self.pane.path("job-pid")
+        script = "echo $$ > %s; trap : TERM; %s; echo $? > %s; stty -g > %s" % (
+            pid_file, shlex.join(PROGRAM), self.pane.path("status"), self.pane.path("stty-g-after-the-run"))
+        self.pane.keys("-l", "sh -c %s" % shlex.quote(script))
+        self.pane.keys("Enter")
+        self.pane.wait_for(PROMPT.rstrip())
+        with open(pid_file) as f:
+            job = int(f.read())
+        with open("/proc/%d/task/%d/children" % (job, job)) as f:
+            return int(f.read().split()[0])
+
+    def stty_g_now(self):
+        path = self.pane.path("stty-g-after")
+        self.pane.run_in_shell("stty -g > %s" % path)
+        with open(path) as f:
+            return f.read()
 
     def test_ctrl_z_is_a_character_of_the_line_where_the_terminal_has_no_suspend_character(self):
         self.pane.run_in_shell("stty susp undef")

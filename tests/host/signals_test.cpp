@@ -76,6 +76,44 @@ TEST(Signals, SigpipeIsIgnoredAndRemovalPutsTheDispositionsBack) {
               0);
 }
 
+// The signal and the disposition the child starts with, for the table below.
+int started_signal = 0;
+bool started_ignored = false;
+
+TEST(Signals, StopsIgnoredAtStartStayIgnoredAndOthersAreTakenOver) {
+    struct start_case {
+        int signal_number;
+        bool ignored;
+    };
+    const start_case cases[] = {
+        {SIGTSTP, true}, {SIGTTIN, true}, {SIGTTOU, true},
+        {SIGTSTP, false}, {SIGTTIN, false}, {SIGTTOU, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "signal " << c.signal_number << (c.ignored ? " ignored" : " default"));
+        started_signal = c.signal_number;
+        started_ignored = c.ignored;
+        EXPECT_EQ(in_child([] {
+                      ::signal(started_signal, started_ignored ? SIG_IGN : SIG_DFL);
+                      install_signal_handlers();
+                      struct sigaction now {};
+                      ::sigaction(started_signal, nullptr, &now);
+                      if (started_ignored) {
+                          if (now.sa_handler != SIG_IGN) return 1;
+                          ::raise(started_signal);  // would stop the child if it were taken over
+                          if (take_continued_signal()) return 2;
+                      } else if (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL) {
+                          return 3;
+                      }
+                      remove_signal_handlers();
+                      ::sigaction(started_signal, nullptr, &now);
+                      if (now.sa_handler != (started_ignored ? SIG_IGN : SIG_DFL)) return 4;
+                      return 0;
+                  }),
+                  0);
+    }
+}
+
 int crash_hook_calls_pipe = -1;
 void crash_hook() {
     char byte = 'r';

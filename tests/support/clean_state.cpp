@@ -17,6 +17,7 @@
 #include "host/tty_input.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_entry.h"
+#include "keyboard/redirected_input.h"
 
 void reset_run_time_layer() {
     remove_signal_handlers();
@@ -33,6 +34,7 @@ void reset_run_time_layer() {
     tty_input_reset();
     reset_keyboard_reading();
     reset_line_entry();
+    reset_redirected_input();
 #if MERIDOLT_X87
     arith::select_backend(arith::x87_backend);
 #else
