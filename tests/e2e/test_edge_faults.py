@@ -402,19 +402,19 @@ class BreakBeforeTheNextByte(unittest.TestCase):
     BREAK = TITLE + PROMPT + b"*Break*"
     CASES = [
         # name, written before the signal, what the program writes once it has taken that, written right after
-        # the signal, all of the output
-        ("line entry, the line's end", b"12", b"", b"\r\n", BREAK),
-        ("line entry, a digit and the line's end", b"12", b"", b"3\r\nk", BREAK),
-        ("the dialogue's key wait", b"0.5\r", b"PRESS ANY KEY TO CONTINUE\r\n", b"k", None),
+        # the signal, all of the output, the exit status
+        ("line entry, the line's end", b"12", b"", b"\r\n", BREAK, STATUS_BREAK),
+        ("line entry, a digit and the line's end", b"12", b"", b"3\r\nk", BREAK, STATUS_BREAK),
+        ("the dialogue's key wait", b"0.5\r", b"PRESS ANY KEY TO CONTINUE\r\n", b"k", None, 0),
     ]
 
     def test_a_break_that_has_arrived_comes_before_the_next_byte(self):
-        for name, before, shown, after, whole in self.CASES:
+        for name, before, shown, after, whole, status in self.CASES:
             if whole is None:
                 whole = redirected_run(before + after)
             with self.subTest(name):
                 for attempt in range(self.TRIES):
-                    self.assertEqual(self.run_once(before, shown, after), (whole, 0, b""), "try %d" % attempt)
+                    self.assertEqual(self.run_once(before, shown, after), (whole, status, b""), "try %d" % attempt)
 
     @staticmethod
     def run_once(before, shown, after):
