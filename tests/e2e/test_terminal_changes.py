@@ -150,6 +150,53 @@ class JobControlOnAPlainTerminal(JobControl):
     test_ctrl_z_typed_is_a_character_of_the_line = None  # erasing the line needs cursor moves there
 
 
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class StartedInTheBackground(unittest.TestCase):
+    """Started as a background job, the run stops before it writes anything; brought to the foreground it starts
+    as it would have there: one title and one prompt, at the cursor."""
+
+    def test_fg_gives_the_start_it_would_have_had_in_the_foreground(self):
+        pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
+        pane.wait_for(SHELL_PROMPT)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-before"))
+        pid_file = pane.path("pid")
+        pane.keys("-l", "clear; %s & echo $! > %s" % (shlex.join(PROGRAM), pid_file))
+        pane.keys("Enter")
+        pane.wait(lambda: os.path.exists(pid_file) and os.path.getsize(pid_file) > 0, "the job's process id")
+        with open(pid_file) as f:
+            pid = int(f.read())
+        pane.wait(lambda: process_state(pid) == "T", "the job to stop before it writes")
+        self.assertFalse(any("Calculate" in line or PROMPT.rstrip() in line for line in pane.lines()),
+                         "written from the background:\n%s" % "\n".join(pane.lines()))
+        pane.keys("-l", "clear; fg")
+        pane.keys("Enter")
+        lines = pane.wait_for(PROMPT.rstrip())
+        # fg echoes the job's command on the first row; the dialogue starts on the row below it.
+        pane.wait(lambda: not self.keyboard_signals(pane), "the program to take the terminal")
+        lines = pane.lines()
+        self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [1],
+                         "one title, right below fg's line:\n%s" % "\n".join(lines))
+        self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [2],
+                         "one prompt, below the title:\n%s" % "\n".join(lines))
+        pane.keys("-l", "0.5")
+        pane.keys("Enter")
+        lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.assertEqual(lines[1:6], CursorQuery.DIALOGUE, "\n".join(lines))
+        pane.keys("k")
+        pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
+        with open(pane.path("stty-before")) as before, open(pane.path("stty-after")) as after:
+            self.assertEqual(after.read(), before.read())
+
+    @staticmethod
+    def keyboard_signals(pane):
+        fd = os.open(pane.show("pane_tty"), os.O_RDWR | os.O_NOCTTY)
+        try:
+            return termios.tcgetattr(fd)[3] & termios.ISIG
+        finally:
+            os.close(fd)
+
+
 def seq_end(lines):
     """The row of the shell's prompt after seq 40, or None while it has not come."""
     return next((i + 1 for i in range(len(lines) - 1) if lines[i] == "40" and lines[i + 1] == SHELL_PROMPT), None)
