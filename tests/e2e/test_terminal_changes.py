@@ -170,18 +170,19 @@ class StartedInTheBackground(unittest.TestCase):
                          "written from the background:\n%s" % "\n".join(pane.lines()))
         pane.keys("-l", "clear; fg")
         pane.keys("Enter")
-        lines = pane.wait_for(PROMPT.rstrip())
-        # fg echoes the job's command on the first row; the dialogue starts on the row below it.
+        pane.wait_for(PROMPT.rstrip())
         pane.wait(lambda: not self.keyboard_signals(pane), "the program to take the terminal")
         lines = pane.lines()
-        self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [1],
+        # fg echoes the job's command; the dialogue starts on the row below it, where the cursor then is.
+        fg_row = max(i for i, line in enumerate(lines) if line == shlex.join(PROGRAM))
+        self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [fg_row + 1],
                          "one title, right below fg's line:\n%s" % "\n".join(lines))
-        self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [2],
+        self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [fg_row + 2],
                          "one prompt, below the title:\n%s" % "\n".join(lines))
         pane.keys("-l", "0.5")
         pane.keys("Enter")
         lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
-        self.assertEqual(lines[1:6], CursorQuery.DIALOGUE, "\n".join(lines))
+        self.assertEqual(lines[fg_row + 1:fg_row + 6], CursorQuery.DIALOGUE, "\n".join(lines))
         pane.keys("k")
         pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
         pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
