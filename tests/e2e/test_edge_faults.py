@@ -243,6 +243,36 @@ class SignalsThatEndTheProcess(unittest.TestCase):
                     s.close()
 
 
+class SignalsDuringTheCursorQuery(unittest.TestCase):
+    """On a terminal that never answers, the run waits for the answers to its cursor query; a signal that ends
+    it there puts back every setting it changed: the keyboard's raw mode when keys come from the terminal, the
+    quiet mode it reads the answers in when standard input is a file."""
+
+    def test_every_ending_signal_leaves_the_terminal_as_found(self):
+        for stdin_is_a_file in (True, False):
+            for number, status in ENDING_SIGNALS:
+                with self.subTest(stdin="a file" if stdin_is_a_file else "the terminal", signal=signal_name(number)):
+                    if EMULATED and number in NOT_THROUGH_AN_EMULATOR:
+                        self.skipTest("sent from outside, it does not reach a program under the emulator as itself")
+                    opts = {}
+                    if stdin_is_a_file:
+                        # A pipe that stays open and empty: the run reads nothing from it before the signal.
+                        read_end, write_end = os.pipe()
+                        self.addCleanup(os.close, write_end)
+                        opts["stdin_file"] = "/dev/fd/%d" % read_end
+                    s = harness().Session(env={"NO87": None}, answer_cpr=False, record_stty=True, **opts)
+                    if stdin_is_a_file:
+                        os.close(read_end)
+                    try:
+                        harness().wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
+                        s.kill(number)
+                        self.assertEqual(s.wait_exit(), status)
+                        self.assertEqual(s.stty(), s.initial_stty)
+                        harness().assert_terminal_put_back(self, s)
+                    finally:
+                        s.close()
+
+
 def connected_tcp_pair():
     """Both ends of a TCP connection on the loopback interface."""
     with socket.socket() as server:

@@ -198,6 +198,33 @@ class StartedInTheBackground(unittest.TestCase):
             os.close(fd)
 
 
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class TypeAheadWithRedirectedInput(unittest.TestCase):
+    """Standard input a pipe, the screen the pane: a command typed at the terminal while the run is on its way
+    is the shell's, and the shell has it after the run."""
+
+    def test_the_shell_gets_what_was_typed(self):
+        pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
+        pane.wait_for(SHELL_PROMPT)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-before"))
+        status = pane.path("status")
+        pane.keys("-l", "clear; sleep 1; printf '0.5\\r\\nk' | %s; echo $? > %s" % (shlex.join(PROGRAM), status))
+        pane.keys("Enter")
+        # Typed during the sleep, without Enter: a line being edited.
+        pane.keys("-l", "echo typed-ahead")
+        pane.wait(lambda: os.path.exists(status) and os.path.getsize(status) > 0, "the end of the run")
+        with open(status) as f:
+            self.assertEqual(f.read().strip(), "0")
+        pane.wait(lambda: SHELL_PROMPT + " echo typed-ahead" in pane.lines(), "the typed line at the shell's prompt")
+        pane.keys("Enter")
+        pane.wait(lambda: "typed-ahead" in pane.lines(), "the shell to run the typed line")
+        lines = pane.lines()
+        self.assertIn(result_line(b"0.5"), lines)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
+        with open(pane.path("stty-before")) as before, open(pane.path("stty-after")) as after:
+            self.assertEqual(after.read(), before.read())
+
+
 def seq_end(lines):
     """The row of the shell's prompt after seq 40, or None while it has not come."""
     return next((i + 1 for i in range(len(lines) - 1) if lines[i] == "40" and lines[i + 1] == SHELL_PROMPT), None)
@@ -250,6 +277,86 @@ class CursorQuery(unittest.TestCase):
                     self.assertEqual(s.wait_exit(), 0)
                     self.assertEqual(s.termios(), s.initial_termios)
                 finally:
+                    s.close()
+
+
+class LatePositionReport(unittest.TestCase):
+    """The attributes come at once and the position later: the start is decided when the attributes come (the
+    prompt on the bottom row), and the report, when it comes, is the answer still owed, not a key, whatever its
+    row and column: with the cursor on row 1 it has the shape of F3 with Shift, Alt or Ctrl, which rings the
+    bell in line entry."""
+
+    COLUMNS = [2, 3, 5, 40]
+
+    def test_the_late_report_is_no_key(self):
+        rows = 25
+        for column in self.COLUMNS:
+            with self.subTest(column=column):
+                s = harness().Session(rows=rows, cols=80, env={"NO87": None}, cpr_delay=0.3,
+                                      prefill=b"\x1b[1;%dH" % column)
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    self.assertEqual(s.lines()[rows - 3:rows - 1],
+                                     ["Calculate the arccosine(x)", PROMPT.rstrip()], "not at the bottom")
+                    s.wait_answers_sent()
+                    # Keys come in order: once the typed ones show, the report before them has been read.
+                    s.send(b"0.5")
+                    s.wait_for(PROMPT + "0.5")
+                    self.assertNotIn(b"\x07", s.output(), "the bell rang")
+                    s.send(b"\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    self.assertIn(result_line(b"0.5"), s.lines())
+                    s.send(b"k")
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+
+class AnswersWithRedirectedInput(unittest.TestCase):
+    """Standard input redirected, the screen a terminal: the answers to the cursor query are read from the
+    terminal, which is not the run's input. Keys typed there belong to whoever reads it next, and no answer may
+    be echoed or left for that reader, however late it comes."""
+
+    CASES = [
+        # name, seconds the position and the attributes come after the query, keys typed before the start, keys
+        # typed once the answers have come
+        ("answers at once", 0, 0, b"", b""),
+        ("keys typed ahead", 0, 0, b"echo typed-ahead", b""),
+        ("a line typed ahead", 0, 0, b"echo typed-ahead\r", b""),
+        ("answers late, as over a slow link", 0.8, 0.8, b"", b""),
+        ("answers late, keys typed after them", 0.8, 0.8, b"", b"typed-after"),
+        ("the attributes at once, the position late", 0.8, 0, b"", b""),
+        ("the position at once, the attributes late", 0, 0.8, b"", b""),
+    ]
+
+    def test_keys_stay_for_the_next_reader_and_no_answer_does(self):
+        for name, cpr_delay, da_delay, typeahead, typed_after in self.CASES:
+            with self.subTest(name):
+                read_end, write_end = os.pipe()
+                s = harness().Session(rows=25, cols=80, env={"NO87": None}, stdin_file="/dev/fd/%d" % read_end,
+                                      cpr_delay=cpr_delay, da_delay=da_delay, typeahead=typeahead)
+                os.close(read_end)
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    if typed_after:
+                        s.wait_answers_sent()
+                        s.send(typed_after)
+                    os.write(write_end, b"0.5\r\nk")
+                    os.close(write_end)
+                    write_end = -1
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertIn(result_line(b"0.5"), s.lines())
+                    s.wait_answers_sent()
+                    echoed, queued = s.next_reader()
+                    # The line typed ahead went through the terminal's line editing, which made its Enter a line
+                    # feed.
+                    self.assertEqual(queued, typeahead.replace(b"\r", b"\n") + typed_after)
+                    self.assertEqual(echoed, b"", "echoed after the run")
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    if write_end >= 0:
+                        os.close(write_end)
                     s.close()
 
 
