@@ -23,6 +23,7 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import threading
 import time
@@ -91,7 +92,7 @@ class _AnsweringScreen(pyte.Screen):
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
                  answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None,
-                 cpr_delay=0, da_delay=0, record_stty=False):
+                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -109,6 +110,8 @@ class Session:
         cpr_delay, da_delay: seconds after the query that the position and the device attributes are sent; each
         answer goes out in one write, when it is due.
         record_stty: keep what `stty -g` says of the terminal before the start, as initial_stty.
+        job_control: run the program as the foreground job of a parent in its session (job_parent.py), as a shell
+        with job control does, so that stops reach it; pid is then the program's, and kill sends to it.
         """
         self.rows, self.cols = rows, cols
         self.answer_cpr = answer_cpr
@@ -161,11 +164,23 @@ class Session:
             # start_new_session has already made the child a session leader without a terminal.
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
+        command = [*e2e_support.PROGRAM, *args]
+        pass_fds = ()
+        if job_control:
+            report_read, report_write = os.pipe()
+            parent = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_parent.py")
+            command = [sys.executable, parent, str(report_write), *command]
+            pass_fds = (report_write,)
         self.proc = subprocess.Popen(
-            [*e2e_support.PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=self.slave,
-            env=full_env, start_new_session=True, preexec_fn=make_controlling_terminal, close_fds=True)
+            command, stdin=stdin, stdout=stdout, stderr=self.slave, env=full_env, start_new_session=True,
+            preexec_fn=make_controlling_terminal, close_fds=True, pass_fds=pass_fds)
         for f in self._files:
             f.close()
+        self.pid = self.proc.pid
+        if job_control:
+            os.close(report_write)
+            with os.fdopen(report_read) as report:
+                self.pid = int(report.read())
 
         self._reader = threading.Thread(target=self._read_loop, daemon=True)
         self._reader.start()
@@ -385,7 +400,7 @@ class Session:
 
     def kill(self, sig=signal.SIGTERM):
         if self.proc.poll() is None:
-            os.kill(self.proc.pid, sig)
+            os.kill(self.pid, sig)
 
     def close(self):
         for timer in self._late:

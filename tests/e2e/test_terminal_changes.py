@@ -155,12 +155,23 @@ class StartedInTheBackground(unittest.TestCase):
     """Started as a background job, the run stops before it writes anything; brought to the foreground it starts
     as it would have there: one title and one prompt, at the cursor."""
 
+    CASES = [
+        # name, the job as typed, keys typed after fg
+        ("keys from the terminal", shlex.join(PROGRAM), ["-l", "0.5"]),
+        ("keys from a pipe", "printf '0.5\\r\\nk' | %s" % shlex.join(PROGRAM), []),
+    ]
+
     def test_fg_gives_the_start_it_would_have_had_in_the_foreground(self):
+        for name, job, keys in self.CASES:
+            with self.subTest(name):
+                self.start_in_the_background_then_fg(job, keys)
+
+    def start_in_the_background_then_fg(self, job, keys):
         pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
         pane.wait_for(SHELL_PROMPT)
         pane.run_in_shell("stty -a > %s" % pane.path("stty-before"))
         pid_file = pane.path("pid")
-        pane.keys("-l", "clear; %s & echo $! > %s" % (shlex.join(PROGRAM), pid_file))
+        pane.keys("-l", "clear; %s & echo $! > %s" % (job, pid_file))
         pane.keys("Enter")
         pane.wait(lambda: os.path.exists(pid_file) and os.path.getsize(pid_file) > 0, "the job's process id")
         with open(pid_file) as f:
@@ -171,19 +182,20 @@ class StartedInTheBackground(unittest.TestCase):
         pane.keys("-l", "clear; fg")
         pane.keys("Enter")
         pane.wait_for(PROMPT.rstrip())
-        pane.wait(lambda: not self.keyboard_signals(pane), "the program to take the terminal")
-        lines = pane.lines()
+        if keys:
+            pane.wait(lambda: not self.keyboard_signals(pane), "the program to take the terminal")
+            pane.keys(*keys)
+            pane.keys("Enter")
+        lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
         # fg echoes the job's command; the dialogue starts on the row below it, where the cursor then is.
-        fg_row = max(i for i, line in enumerate(lines) if line == shlex.join(PROGRAM))
+        fg_row = max(i for i, line in enumerate(lines) if line == job)
         self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [fg_row + 1],
                          "one title, right below fg's line:\n%s" % "\n".join(lines))
         self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [fg_row + 2],
                          "one prompt, below the title:\n%s" % "\n".join(lines))
-        pane.keys("-l", "0.5")
-        pane.keys("Enter")
-        lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
         self.assertEqual(lines[fg_row + 1:fg_row + 6], CursorQuery.DIALOGUE, "\n".join(lines))
-        pane.keys("k")
+        if keys:
+            pane.keys("k")
         pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
         pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
         with open(pane.path("stty-before")) as before, open(pane.path("stty-after")) as after:
