@@ -106,9 +106,10 @@ long now_ms() {
 
 namespace {
 
-// The job-control stops wait while the terminal is being taken or asked,
-// so that a stop never finds it half taken or an answer half read. Only
-// while the run is in the foreground: there it is stopped by nothing else.
+// A job-control stop that comes while the terminal is being taken or asked
+// waits until that is done, so that a stop never finds the terminal half
+// taken or an answer half read. Held only in the foreground, where the
+// kernel has no stop of its own to make.
 struct stops_held {
     sigset_t before;
     stops_held() {
@@ -351,9 +352,11 @@ void terminal_take_answers() {
 
 void terminal_settle_answers() {
     // One byte at a time here too: keys typed after the answers stay for
-    // the shell.
+    // the shell. A run told to end by a signal takes what has come, and
+    // waits no longer.
     int fd = quiet ? answer_fd : keyboard_raw && !given_back ? keyboard_fd : -1;
-    if (fd >= 0 && answers_owed()) read_answers_from(fd, answers_until_ms, false);
+    long until = terminating_signal() != 0 ? 0 : answers_until_ms;
+    if (fd >= 0 && answers_owed()) read_answers_from(fd, until, false);
     forget_answers();
 }
 
