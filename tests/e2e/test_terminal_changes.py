@@ -187,8 +187,10 @@ class StartedInTheBackground(unittest.TestCase):
             pane.keys(*keys)
             pane.keys("Enter")
         lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
-        # fg echoes the job's command; the dialogue starts on the row below it, where the cursor then is.
-        fg_row = max(i for i, line in enumerate(lines) if line == job)
+        # fg echoes the job's command (over more than one row when it is long); the dialogue starts on the row
+        # below it, where the cursor then is.
+        echo_rows = max(1, -(-len(job) // pane.cols))
+        fg_row = max(i + echo_rows - 1 for i in range(len(lines)) if "".join(lines[i:i + echo_rows]) == job)
         self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [fg_row + 1],
                          "one title, right below fg's line:\n%s" % "\n".join(lines))
         self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [fg_row + 2],
