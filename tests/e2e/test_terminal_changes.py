@@ -360,7 +360,9 @@ class AnswersWithRedirectedInput(unittest.TestCase):
                     os.close(write_end)
                     write_end = -1
                     self.assertEqual(s.wait_exit(), 0)
-                    self.assertIn(result_line(b"0.5"), s.lines())
+                    # Keys typed once the answers are in are echoed by the terminal, wherever its cursor is.
+                    want = result_line(b"0.5")
+                    self.assertTrue(any(want in line for line in s.lines()), "\n".join(s.lines()))
                     s.wait_answers_sent()
                     echoed, queued = s.next_reader()
                     # The line typed ahead went through the terminal's line editing, which made its Enter a line
