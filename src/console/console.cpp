@@ -15,6 +15,7 @@
 #include "console/screen_kind.h"
 #include "console/screen_model.h"
 #include "console/standard_output.h"
+#include "core/run_end.h"
 #include "core/run_state.h"
 #include "host/signals.h"
 #include "host/terminal.h"
@@ -177,6 +178,10 @@ void console_take_terminal() {
     state.terminal_taken = true;
     state.have_screen = terminal_open(output_redirected, input_redirected);
     state.plain = state.have_screen && screen_kind_of(std::getenv("TERM")) == screen_kind::plain;
+    // A run started in the background waits here for the foreground, before
+    // it changes the terminal or asks it anything (a plain screen is never
+    // asked): the start it then makes is the one it would have made there.
+    terminal_take(state.have_screen && !state.plain);
 }
 
 void console_leave_pending_wrap() {
@@ -217,6 +222,20 @@ bool on_linux_console() {
 void record_display_state() {
     console_take_terminal();
     screen_reading r = read_screen();
+    // Stopped during the start, the run starts again once it is in the
+    // foreground: the cursor is where the shell has left it by then.
+    while (terminal_given_back()) {
+        end_if_terminating();
+        if (terminal_take_back()) {
+            r = read_screen();
+        } else if (terminal_in_background()) {
+            stop_for_the_terminal();
+        } else {
+            break;
+        }
+    }
+    // A run told to end while it asked ends before it writes anything.
+    end_if_terminating();
     model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
     state.stream_column = 1;
     state.plain_model = plain_screen{};
@@ -259,7 +278,10 @@ void restore_display_state() {
     state.restored = true;
     console_flush();
     // Given back at a stop, the screen was put back then and is the shell's
-    // now (perhaps in the foreground job's hands): nothing more is written.
+    // now (perhaps in the foreground job's hands): nothing more is written
+    // or read. Otherwise an answer to the cursor query still on its way is
+    // taken, not left for the shell to read or the terminal to echo.
+    if (!terminal_given_back()) terminal_settle_answers();
     if (model.touched && !terminal_given_back()) {
         screen_restore_bytes(model, bytes);
         if (state.have_screen) terminal_write(bytes.data(), bytes.size());

@@ -26,11 +26,7 @@ void append_number(std::string& out, int n) {
 
 // The text region, rows 1 to R-1: the bottom row lies outside it. Setting it
 // homes the terminal's cursor.
-void set_region(const screen_model& m, std::string& out) {
-    out += "\x1b[1;";
-    append_number(out, m.rows - 1);
-    out += 'r';
-}
+void set_region(const screen_model& m, std::string& out) { screen_put_scroll_region(1, m.rows - 1, out); }
 
 // A printable ASCII character: the same byte in the terminal's UTF-8.
 bool is_plain(char c) {
@@ -54,13 +50,12 @@ void move_terminal(screen_model& m, int row, int column, std::string& out) {
             append_number(out, column);
             out += 'G';
         }
+    } else if (column != 1) {
+        screen_put_cursor_address(row, column, out);
     } else {
+        // Column 1 is the default of the column parameter.
         out += "\x1b[";
         append_number(out, row);
-        if (column != 1) {
-            out += ';';
-            append_number(out, column);
-        }
         out += 'H';
     }
     m.term_row = row;
@@ -99,11 +94,27 @@ void set_style(screen_model& m, int style, std::string& out) {
 
 void show_cursor(screen_model& m, bool visible, std::string& out) {
     if (m.term_cursor_visible == visible) return;
-    out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    out += visible ? screen_show_cursor_form : screen_hide_cursor_form;
     m.term_cursor_visible = visible;
 }
 
 }  // namespace
+
+void screen_put_cursor_address(int row, int column, std::string& out) {
+    out += "\x1b[";
+    append_number(out, row);
+    out += ';';
+    append_number(out, column);
+    out += 'H';
+}
+
+void screen_put_scroll_region(int top, int bottom, std::string& out) {
+    out += "\x1b[";
+    append_number(out, top);
+    out += ';';
+    append_number(out, bottom);
+    out += 'r';
+}
 
 screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console) {
     screen_model m;

@@ -75,3 +75,12 @@ void screen_resize(screen_model& m, int width, int rows, int row, int column, st
 // cleared when labels is empty; the cursor stays where it is. A shown row
 // is cleared again by the restore bytes.
 void screen_put_label_row(screen_model& m, std::string_view labels, std::string& out);
+
+// The control sequences the screen is shown with, in their ECMA-48 forms,
+// also for comparing with what a terminal type's entry gives (see
+// console/screen_kind.h): the cursor to (row, column), the scroll region
+// over rows top to bottom, the cursor hidden and shown.
+void screen_put_cursor_address(int row, int column, std::string& out);
+void screen_put_scroll_region(int top, int bottom, std::string& out);
+inline constexpr std::string_view screen_hide_cursor_form = "\x1b[?25l";
+inline constexpr std::string_view screen_show_cursor_form = "\x1b[?25h";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "host/signals.h"
+#include "host/terminal.h"
 
 namespace {
 
@@ -16,13 +17,22 @@ enum class ready { yes, woken, timed_out };
 
 // Waits until fd is ready for events, a signal's wake-up comes (when asked
 // to look for it) or timeout_ms passes (negative: no limit).
+// While it waits for input, the late answers to the cursor query are taken
+// from the quiet terminal as they come, so that nothing typed after them
+// is taken with them.
 ready wait_ready(int fd, short events, int timeout_ms, bool wake_on_signal) {
     for (;;) {
         int wake = wake_on_signal ? signal_wakeup_fd() : -1;
-        pollfd fds[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
-        int n = ::poll(fds, wake >= 0 ? 2 : 1, timeout_ms);
+        int answers_left = 0;
+        int answers = events == POLLIN && timeout_ms < 0 ? terminal_answer_fd(answers_left) : -1;
+        pollfd fds[3] = {{fd, events, 0}, {wake, POLLIN, 0}, {answers, POLLIN, 0}};
+        int n = ::poll(fds, 3, answers >= 0 ? answers_left : timeout_ms);
         if (n < 0 && errno == EINTR) continue;  // a handler's wake-up shows on the second descriptor
         if (n < 0) return ready::yes;           // let the read or write itself report the fault
+        if (answers >= 0 && (n == 0 || fds[2].revents != 0)) {
+            terminal_take_answers();
+            if (n == 0 || !(fds[0].revents || fds[1].revents)) continue;
+        }
         if (n == 0) return ready::timed_out;
         if (wake >= 0 && (fds[1].revents & POLLIN)) return ready::woken;
         return ready::yes;

@@ -35,3 +35,37 @@ device_attributes find_device_attributes(const unsigned char* b, std::size_t n) 
     }
     return {};
 }
+
+namespace {
+
+std::size_t cut(unsigned char* b, std::size_t n, std::size_t at, std::size_t length) {
+    for (std::size_t i = at; i + length < n; ++i) b[i] = b[i + length];
+    return n - length;
+}
+
+}  // namespace
+
+taken_answers take_owed_answers(unsigned char* b, std::size_t n, owed_answers owed) {
+    taken_answers taken;
+    std::size_t position_at = 0;
+    if (owed.position) {
+        cursor_report r = find_cursor_report(b, n);
+        if (r.found) {
+            n = cut(b, n, r.at, r.length);
+            taken.position = true;
+            taken.row = r.row;
+            taken.column = r.column;
+            position_at = r.at;
+        }
+    }
+    if (owed.attributes) {
+        device_attributes a = find_device_attributes(b, n);
+        if (a.found) {
+            n = cut(b, n, a.at, a.length);
+            taken.attributes = true;
+            taken.position_last = taken.position && a.at < position_at;
+        }
+    }
+    taken.count = n;
+    return taken;
+}

@@ -28,3 +28,26 @@ struct device_attributes {
 // The first complete primary device attributes answer in bytes[0..count):
 // ESC [ ? then digits and semicolons, then c.
 device_attributes find_device_attributes(const unsigned char* bytes, std::size_t count);
+
+// The answers to the start-up query that are still awaited. While one is,
+// bytes of its shape are that answer and nothing else: a position report
+// is also the shape of a modified F3 key, whatever its row and column.
+struct owed_answers {
+    bool position = false;
+    bool attributes = false;
+};
+
+struct taken_answers {
+    std::size_t count = 0;  // bytes left, closed up in order
+    bool position = false;  // a position report was taken: row and column
+    int row = 0;
+    int column = 0;
+    bool attributes = false;  // the device attributes were taken
+    // Both were taken, and the position came after the attributes.
+    bool position_last = false;
+};
+
+// Takes out of bytes[0..count) the first complete position report while one
+// is owed and the first complete device attributes while they are; the rest
+// stays, in order. Nothing is taken that is not owed.
+taken_answers take_owed_answers(unsigned char* bytes, std::size_t count, owed_answers owed);

@@ -15,15 +15,37 @@
 #include <unistd.h>
 
 #include "host/cursor_report.h"
+#include "host/signals.h"
 #include "host/tty_input.h"
 
 namespace {
 
 int screen_fd = -1;
 bool screen_fd_opened = false;  // our own descriptor of the controlling terminal
+// Standard input when keys come from it (a terminal, not redirected), from
+// terminal_open on; raw from terminal_take on.
 int keyboard_fd = -1;
 termios keyboard_found{};
 volatile std::sig_atomic_t keyboard_raw = 0;
+// Something of the run is on the screen: a stop has something to give back.
+volatile std::sig_atomic_t written = 0;
+
+// The controlling terminal, read for the answers to the cursor query when
+// keys do not come from it, and its settings as found there. While an
+// answer is owed it is quiet: no echo, so that a late answer does not show,
+// and no line editing, so that an answer can be read without a line end.
+int answer_fd = -1;
+termios answer_found{};
+volatile std::sig_atomic_t quiet = 0;
+
+// The answers of the last cursor query that have not come yet, and until
+// when they are waited for.
+volatile std::sig_atomic_t position_owed = 0;
+volatile std::sig_atomic_t attributes_owed = 0;
+long answers_until_ms = 0;
+// What has come from the quiet terminal of an answer not yet complete.
+unsigned char partial[64];
+std::size_t partial_count = 0;
 
 // Two buffers so that a signal handler always sees a whole one.
 constexpr std::size_t restore_capacity = 64;
@@ -36,9 +58,11 @@ volatile std::sig_atomic_t given_back = 0;
 
 // A terminal that answers at all answers at once, or within a slow link's
 // round trip; the wait only bounds the start-up delay on one that answers
-// neither query. An answer that comes after it reaches keyboard reading,
-// which drops it as no key of its own.
+// neither query.
 constexpr int cursor_answer_ms = 500;
+// An answer that comes later is still taken as the answer, not as keys,
+// until this long after the query; the end of a run waits for it as long.
+constexpr int late_answer_ms = 2000;
 
 void write_all(int fd, const char* p, std::size_t count) {
     while (count > 0) {
@@ -80,16 +104,141 @@ long now_ms() {
 
 }  // namespace
 
-bool terminal_open(bool output_redirected, bool input_redirected) {
-    if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) {
-        termios raw = keyboard_found;
-        make_raw(raw);
-        if (set_attributes(0, TCSANOW, raw) == 0) {
-            keyboard_fd = 0;
-            keyboard_raw = 1;
-        }
-        tty_input_open(0);
+namespace {
+
+// A job-control stop that comes while the terminal is being taken or asked
+// waits until that is done, so that a stop never finds the terminal half
+// taken or an answer half read. Held only in the foreground, where the
+// kernel has no stop of its own to make.
+struct stops_held {
+    sigset_t before;
+    stops_held() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int s : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, s);
+        ::sigprocmask(SIG_BLOCK, &stops, &before);
     }
+    ~stops_held() { ::sigprocmask(SIG_SETMASK, &before, nullptr); }
+    stops_held(const stops_held&) = delete;
+    stops_held& operator=(const stops_held&) = delete;
+};
+
+int job_terminal() { return keyboard_fd >= 0 ? keyboard_fd : screen_fd; }
+
+// The quiet terminal as found again. Async-signal-safe.
+void end_quiet() {
+    if (quiet) set_attributes(answer_fd, TCSANOW, answer_found);
+    quiet = 0;
+}
+
+// Nothing more is waited for: what comes now is for whoever reads next.
+void forget_answers() {
+    position_owed = 0;
+    attributes_owed = 0;
+    partial_count = 0;
+    end_quiet();
+}
+
+// Whether an answer is still owed; once its time is over, it is not.
+bool answers_owed() {
+    if (!position_owed && !attributes_owed) return false;
+    if (now_ms() < answers_until_ms) return true;
+    forget_answers();
+    return false;
+}
+
+owed_answers owed() { return {position_owed != 0, attributes_owed != 0}; }
+
+// Takes the owed answers out of bytes[0..count); the new count. A position
+// found is the start's answer when row is given, unless it came after the
+// attributes: the start is decided when they come.
+std::size_t take_answers(unsigned char* bytes, std::size_t count, int* row = nullptr, int* column = nullptr) {
+    taken_answers t = take_owed_answers(bytes, count, owed());
+    if (t.position) {
+        position_owed = 0;
+        if (row != nullptr && !t.position_last) {
+            *row = t.row;
+            *column = t.column;
+        }
+    }
+    if (t.attributes) attributes_owed = 0;
+    if (!position_owed && !attributes_owed) end_quiet();
+    return t.count;
+}
+
+// Reads one byte at a time from a terminal that is not the run's input,
+// while an answer is owed and until until_ms: nothing after the answers is
+// taken from it. Bytes before an answer (keys typed while it was on its
+// way) cannot be given back, and are kept only while they may still be the
+// start of one. With at_attributes the reading ends once they are in, the
+// last answer of a terminal that answers in order.
+void read_answers_from(int fd, long until_ms, bool at_attributes, int* row = nullptr, int* column = nullptr) {
+    while (answers_owed() && !(at_attributes && !attributes_owed)) {
+        long left = until_ms - now_ms();
+        pollfd p{fd, POLLIN, 0};
+        int n = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (n < 0 && errno == EINTR) {
+            if (terminating_signal() != 0) return;  // the run ends: it waits no more here
+            continue;
+        }
+        if (n == 0) return;  // nothing in time
+        unsigned char byte;
+        ssize_t r = (p.revents & POLLIN) ? ::read(fd, &byte, 1) : 0;
+        if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (r != 1) {
+            // The terminal has gone: no answer will come.
+            forget_answers();
+            return;
+        }
+        if (partial_count == sizeof partial) partial_count = 0;
+        partial[partial_count++] = byte;
+        partial_count = take_answers(partial, partial_count, row, column);
+        // Only from the last ESC on can the rest still become an answer.
+        std::size_t from = partial_count;
+        while (from > 0 && partial[from - 1] != 0x1b) --from;
+        if (from == 0) {
+            partial_count = 0;
+        } else if (from > 1) {
+            std::memmove(partial, partial + from - 1, partial_count - (from - 1));
+            partial_count -= from - 1;
+        }
+    }
+}
+
+// Makes the controlling terminal quiet for the answers; false, with its
+// settings as found, when it cannot be read or already holds keys: what is
+// queued there is the next reader's, and no answer could be read past it.
+bool quiet_for_answers() {
+    if (answer_fd < 0) answer_fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (answer_fd < 0) return false;
+    termios found{};
+    if (::tcgetattr(answer_fd, &found) != 0) return false;
+    answer_found = found;
+    // The settings to put back are in place before they are changed: a
+    // signal at any moment from here on puts them back.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    quiet = 1;
+    termios q = found;
+    q.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    q.c_cc[VMIN] = 0;
+    q.c_cc[VTIME] = 0;
+    if (set_attributes(answer_fd, TCSANOW, q) != 0) {
+        quiet = 0;
+        return false;
+    }
+    // Without line editing a line being typed counts too.
+    int queued = 0;
+    if (::ioctl(answer_fd, FIONREAD, &queued) != 0 || queued > 0) {
+        end_quiet();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool terminal_open(bool output_redirected, bool input_redirected) {
+    if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) keyboard_fd = 0;
     if (!output_redirected) {
         screen_fd = 1;
     } else if (!input_redirected) {
@@ -107,6 +256,28 @@ int terminal_suspend_character() {
     return c;
 }
 
+void terminal_take(bool screen_asked) {
+    int terminal = job_terminal();
+    if (terminal >= 0 && (keyboard_fd >= 0 || screen_asked)) {
+        // Setting the terminal's settings as they are is a touch: the kernel
+        // stops a background job here (SIGTTOU) until it is in the
+        // foreground, before anything has been changed or asked. Nothing
+        // has been taken yet, so a stop here gives nothing back.
+        termios now{};
+        if (::tcgetattr(terminal, &now) == 0) set_attributes(terminal, TCSANOW, now);
+    }
+    if (keyboard_fd < 0) return;
+    stops_held held;
+    // The settings as they are now, after any wait in the background.
+    if (::tcgetattr(keyboard_fd, &keyboard_found) == 0) {
+        termios raw = keyboard_found;
+        make_raw(raw);
+        if (set_attributes(keyboard_fd, TCSANOW, raw) == 0) keyboard_raw = 1;
+    }
+    tty_input_open(0);
+    if (!keyboard_raw) keyboard_fd = -1;
+}
+
 bool terminal_size(int& columns, int& rows) {
     winsize size{};
     if (screen_fd < 0 || ::ioctl(screen_fd, TIOCGWINSZ, &size) != 0) return false;
@@ -117,86 +288,90 @@ bool terminal_size(int& columns, int& rows) {
 }
 
 bool terminal_cursor_position(int& row, int& column) {
-    if (screen_fd < 0) return false;
+    if (screen_fd < 0 || given_back || restored) return false;
+    // A query after a stop: the earlier one's answers are no longer waited for.
+    forget_answers();
+    stops_held held;
     // Keys are read from standard input; when that is not the terminal, the
-    // answer is read from the controlling terminal, briefly without echo so
-    // that it does not show.
-    int answer_fd = keyboard_fd;
-    termios found{};
-    if (answer_fd < 0) {
-        answer_fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-        if (answer_fd < 0) return false;
-        if (::tcgetattr(answer_fd, &found) != 0) {
-            ::close(answer_fd);
-            return false;
-        }
-        termios quiet = found;
-        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-        quiet.c_cc[VMIN] = 0;
-        quiet.c_cc[VTIME] = 0;
-        set_attributes(answer_fd, TCSANOW, quiet);
-    }
+    // answers are read from the controlling terminal, made quiet for them.
+    bool from_keys = keyboard_raw != 0;
+    if (!from_keys && !quiet_for_answers()) return false;
 
     // The position, then the primary device attributes: a terminal answers
     // in order, and almost every one answers the second, so that one that
     // has no position to give is known as soon as that answer comes.
     write_all(screen_fd, "\x1b[6n\x1b[c", 7);
-    unsigned char got[256];
-    std::size_t count = 0;
-    cursor_report report;
-    device_attributes attributes;
-    long deadline = now_ms() + cursor_answer_ms;
-    while (!attributes.found && count < sizeof got) {
-        // Once the position is in, only what has come with it is looked at on
-        // the keyboard: a terminal that gives no attributes costs no wait, and
-        // an answer that comes late is dropped as no key. Read quietly from the
-        // controlling terminal, the attributes are waited for, so that they are
-        // not echoed once its settings are back.
-        bool wait_for_attributes = !report.found || answer_fd != keyboard_fd;
-        long left = wait_for_attributes ? deadline - now_ms() : 0;
-        if (left < 0) break;
-        tty_read r{tty_status::timed_out, 0};
-        if (answer_fd == keyboard_fd) {
-            r = tty_input_read(static_cast<int>(left));
-        } else {
-            pollfd p{answer_fd, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left)) > 0 && ::read(answer_fd, &r.byte, 1) == 1)
-                r.status = tty_status::byte;
+    long sent = now_ms();
+    answers_until_ms = sent + late_answer_ms;
+    position_owed = 1;
+    attributes_owed = 1;
+    int found_row = 0, found_column = 0;
+    long deadline = sent + cursor_answer_ms;
+    if (from_keys) {
+        // Keys typed around the answers are the run's: all that comes is
+        // read, and what is not an answer is kept for line entry.
+        unsigned char got[256];
+        std::size_t count = 0;
+        while (attributes_owed && count < sizeof got) {
+            // Once the position is in, only what has come with it is looked
+            // at: a terminal that gives no attributes costs no wait.
+            long left = position_owed ? deadline - now_ms() : 0;
+            pollfd p{keyboard_fd, POLLIN, 0};
+            int n = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+            if (n < 0 && errno == EINTR) {
+                if (terminating_signal() != 0) break;  // the run ends: nothing more to wait for
+                continue;
+            }
+            if (n <= 0 || !(p.revents & POLLIN)) break;
+            ssize_t r = ::read(keyboard_fd, got + count, sizeof got - count);
+            if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (r <= 0) break;
+            count = take_answers(got, count + static_cast<std::size_t>(r), &found_row, &found_column);
         }
-        if (r.status == tty_status::timed_out) {
-            if (!wait_for_attributes) break;
-            continue;  // the loop checks the deadline
-        }
-        if (r.status != tty_status::byte) break;  // a signal waits, or the input ended
-        got[count++] = r.byte;
-        if (!report.found) report = find_cursor_report(got, count);
-        attributes = find_device_attributes(got, count);
-    }
-
-    if (answer_fd == keyboard_fd) {
-        // Type-ahead around the answer goes back for line entry, in order.
-        unsigned char rest[sizeof got];
-        std::size_t kept = 0;
-        auto inside = [](std::size_t i, bool present, std::size_t at, std::size_t length) {
-            return present && i >= at && i < at + length;
-        };
-        for (std::size_t i = 0; i < count; ++i)
-            if (!inside(i, report.found, report.at, report.length) &&
-                !inside(i, attributes.found, attributes.at, attributes.length))
-                rest[kept++] = got[i];
-        if (kept > 0) tty_input_unread(rest, kept);
+        if (count > 0) tty_input_keep(got, count);
     } else {
-        set_attributes(answer_fd, TCSANOW, found);
-        ::close(answer_fd);
+        read_answers_from(answer_fd, deadline, true, &found_row, &found_column);
     }
-    if (!report.found || report.row <= 0 || report.column <= 0) return false;
-    row = report.row;
-    column = report.column;
+    // What is still owed is taken when it comes (by keyboard reading, or by
+    // the run's waits for input) or at the end of the run; the quiet mode
+    // lasts until then.
+    if (found_row <= 0 || found_column <= 0) return false;
+    row = found_row;
+    column = found_column;
     return true;
 }
 
+std::size_t terminal_drop_answers(unsigned char* bytes, std::size_t count) {
+    if (!keyboard_raw || !answers_owed()) return count;
+    return take_answers(bytes, count);
+}
+
+int terminal_answer_fd(int& time_left_ms) {
+    if (!quiet || !answers_owed()) return -1;
+    long left = answers_until_ms - now_ms();
+    time_left_ms = left > 0 ? static_cast<int>(left) : 0;
+    return answer_fd;
+}
+
+void terminal_take_answers() {
+    if (quiet) read_answers_from(answer_fd, 0, false);
+    answers_owed();  // ends the quiet mode once the time for answers is over
+}
+
+void terminal_settle_answers() {
+    // One byte at a time here too: keys typed after the answers stay for
+    // the shell. A run told to end by a signal takes what has come, and
+    // waits no longer.
+    int fd = quiet ? answer_fd : keyboard_raw && !given_back ? keyboard_fd : -1;
+    long until = terminating_signal() != 0 ? 0 : answers_until_ms;
+    if (fd >= 0 && answers_owed()) read_answers_from(fd, until, false);
+    forget_answers();
+}
+
 void terminal_write(const char* bytes, std::size_t count) {
-    if (screen_fd >= 0) write_all(screen_fd, bytes, count);
+    if (screen_fd < 0) return;
+    written = 1;
+    write_all(screen_fd, bytes, count);
 }
 
 void terminal_set_restore_bytes(const char* bytes, std::size_t count) {
@@ -210,7 +385,8 @@ void terminal_set_restore_bytes(const char* bytes, std::size_t count) {
 
 namespace {
 
-// The restore bytes and the keyboard's settings as found. Async-signal-safe.
+// The restore bytes, the keyboard's settings as found, and the quiet
+// terminal's. Async-signal-safe.
 void put_back() {
     int current = restore_current;
     if (screen_fd >= 0 && restore_lengths[current] > 0)
@@ -218,6 +394,10 @@ void put_back() {
     // TCSADRAIN: the restore bytes reach the terminal under the settings
     // they were written with; keys typed ahead stay for the shell.
     if (keyboard_raw) set_attributes(keyboard_fd, TCSADRAIN, keyboard_found);
+    // An answer that comes from now on finds the terminal as the shell has it.
+    position_owed = 0;
+    attributes_owed = 0;
+    end_quiet();
 }
 
 }  // namespace
@@ -234,6 +414,9 @@ void terminal_restore_now() {
 
 void terminal_give_back() {
     if (restored || given_back) return;
+    // Before the run has changed or written anything there is nothing to
+    // give back, nor to take back after the continue.
+    if (!keyboard_raw && !quiet && !written) return;
     int saved_errno = errno;
     put_back();
     given_back = 1;
@@ -241,10 +424,6 @@ void terminal_give_back() {
 }
 
 bool terminal_given_back() { return given_back != 0; }
-
-namespace {
-int job_terminal() { return keyboard_raw ? keyboard_fd : screen_fd; }
-}  // namespace
 
 bool terminal_in_background() {
     int terminal = job_terminal();
@@ -257,10 +436,7 @@ bool terminal_take_back() {
     // would stop the run again.
     if (job_terminal() < 0 || terminal_in_background()) return false;
     // A stop that comes while the terminal is being taken waits until it is.
-    sigset_t stops, before;
-    sigemptyset(&stops);
-    for (int s : {SIGTSTP, SIGTTIN, SIGTTOU}) sigaddset(&stops, s);
-    ::sigprocmask(SIG_BLOCK, &stops, &before);
+    stops_held held;
     if (keyboard_raw) {
         // The settings the shell has now are the ones to put back next time.
         termios now{};
@@ -270,7 +446,6 @@ bool terminal_take_back() {
         set_attributes(keyboard_fd, TCSANOW, raw);
     }
     given_back = 0;
-    ::sigprocmask(SIG_SETMASK, &before, nullptr);
     return true;
 }
 
@@ -280,6 +455,13 @@ void terminal_reset() {
     screen_fd_opened = false;
     keyboard_fd = -1;
     keyboard_raw = 0;
+    written = 0;
+    if (answer_fd >= 0) ::close(answer_fd);
+    answer_fd = -1;
+    quiet = 0;
+    position_owed = 0;
+    attributes_owed = 0;
+    partial_count = 0;
     restore_lengths[0] = restore_lengths[1] = 0;
     restored = 0;
     given_back = 0;

@@ -5,11 +5,10 @@
 #pragma once
 #include <cstddef>
 
-// Opens the terminals for the run. Keys: standard input, put into raw mode
-// (no echo, no line editing, no signals from Ctrl-C or Ctrl-Z, no flow
-// control), unless input is redirected. Screen: standard output when it is
-// a terminal, else the controlling terminal when keys come from a terminal,
-// else none. Whether there is a screen.
+// Opens the terminals for the run, changing nothing yet. Keys: standard
+// input, when input is not redirected and it is a terminal. Screen:
+// standard output when it is a terminal, else the controlling terminal
+// when keys come from a terminal, else none. Whether there is a screen.
 bool terminal_open(bool output_redirected, bool input_redirected);
 
 // The character that the keyboard's settings as found (at start, or as the
@@ -19,13 +18,38 @@ bool terminal_open(bool output_redirected, bool input_redirected);
 // not come from a terminal.
 int terminal_suspend_character();
 
+// Takes the terminals: first, when keys come from a terminal or the screen
+// is to be asked where its cursor is, waits until the run is in its
+// terminal's foreground (stopped, as the kernel stops a background job that
+// touches its terminal); then puts the keyboard into raw mode (no echo, no
+// line editing, no signals from Ctrl-C or Ctrl-Z, no flow control).
+void terminal_take(bool screen_asked);
 // Columns and rows of the screen; false when it does not say.
 bool terminal_size(int& columns, int& rows);
 
 // Asks the screen where its cursor is (1-based), waiting a short while for
-// the answer. Keys typed before the answer stay queued for line entry.
-// False when there is no answer in time.
+// the answer. Keys typed before the answer stay queued for line entry. When
+// keys do not come from the screen's terminal, the answer is read from the
+// controlling terminal, made quiet (no echo, no line editing) for it, and
+// only when nothing is queued there: keys typed ahead at it are the next
+// reader's. False when there is no answer in time.
 bool terminal_cursor_position(int& row, int& column);
+
+// The answers of the last query that have not come in its wait are still
+// waited for, a while: until then a position report is that answer and no
+// key, and the quiet terminal stays quiet.
+// Takes such answers out of bytes read from the keyboard; the new count.
+std::size_t terminal_drop_answers(unsigned char* bytes, std::size_t count);
+// The quiet terminal while an answer is owed there, for a wait for input to
+// watch beside its own descriptor, and how long (ms) that may still last;
+// -1 when nothing is owed there.
+int terminal_answer_fd(int& time_left_ms);
+// What has come of those answers, taken without waiting; the quiet mode
+// ends once nothing is owed or the time for the answers is over.
+void terminal_take_answers();
+// For the end of the run: waits for what is still owed, until the time for
+// the answers is over, and ends the quiet mode.
+void terminal_settle_answers();
 
 // Writes bytes to the screen, all of them or until the terminal fails.
 void terminal_write(const char* bytes, std::size_t count);
@@ -34,13 +58,15 @@ void terminal_write(const char* bytes, std::size_t count);
 void terminal_set_restore_bytes(const char* bytes, std::size_t count);
 
 // Puts the terminal back as found: writes the restore bytes and restores
-// the keyboard's terminal settings. Async-signal-safe, and does its work
+// the keyboard's terminal settings and the quiet terminal's. Async-signal-safe, and does its work
 // only once, so a signal after the normal end does nothing more.
 void terminal_restore_now();
 
 // A stop of the run: the terminal goes back as terminal_restore_now puts it
-// (the restore bytes, the keyboard's settings as found) but stays the run's
-// to take back. Async-signal-safe; nothing when already given back.
+// (the restore bytes, the settings as found) but stays the run's to take
+// back; an answer still owed is no longer waited for. Async-signal-safe;
+// nothing when already given back, or when nothing has been taken or
+// written yet.
 void terminal_give_back();
 bool terminal_given_back();
 

@@ -58,7 +58,10 @@ tty_read tty_input_read(int timeout_ms) {
         unsigned char buffer[256];
         ssize_t r = ::read(keyboard_fd, buffer, sizeof buffer);
         if (r > 0) {
-            queued.insert(queued.end(), buffer, buffer + r);
+            // A late answer to the cursor query is no key.
+            std::size_t kept = terminal_drop_answers(buffer, static_cast<std::size_t>(r));
+            if (kept == 0) continue;
+            queued.insert(queued.end(), buffer, buffer + kept);
             return take_front();
         }
         if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -68,6 +71,10 @@ tty_read tty_input_read(int timeout_ms) {
 
 void tty_input_unread(const unsigned char* bytes, std::size_t count) {
     queued.insert(queued.begin(), bytes, bytes + count);
+}
+
+void tty_input_keep(const unsigned char* bytes, std::size_t count) {
+    queued.insert(queued.end(), bytes, bytes + count);
 }
 
 bool tty_input_ready() {

@@ -30,6 +30,10 @@ tty_read tty_input_read(int timeout_ms);
 // Puts bytes back at the front of the queue, in order.
 void tty_input_unread(const unsigned char* bytes, std::size_t count);
 
+// Puts bytes at the back of the queue: keys read from the terminal by
+// someone else, after everything queued so far.
+void tty_input_keep(const unsigned char* bytes, std::size_t count);
+
 // Whether a byte is queued or readable now, without waiting.
 bool tty_input_ready();
 

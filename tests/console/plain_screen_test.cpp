@@ -3,6 +3,7 @@
 // console device routing a whole dialogue to it.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -22,17 +23,30 @@ namespace {
 
 // Look-ups that the choice is tested against: what the database would say
 // of every type, and whether it was asked.
-terminal_addressing answer = terminal_addressing::unknown;
+terminal_entry answer;
 int look_ups = 0;
-terminal_addressing stub_look_up(const char*) {
+terminal_entry stub_look_up(const char*, const capability_sample&) {
     ++look_ups;
     return answer;
 }
 
+// Entries as a database gives them for the sample the choice asks about
+// (row 12, column 34; rows 1 to 23), each differing from an xterm's in one
+// place.
+const terminal_entry xterm_like{terminal_entry_status::found, "\x1b[12;34H", "\x1b[1;23r", "\x1b[?25l",
+                                "\x1b[?12l\x1b[?25h"};
+terminal_entry with(terminal_entry e, std::string terminal_entry::*field, const char* value) {
+    e.*field = value;
+    return e;
+}
+const terminal_entry no_entry{};
+const terminal_entry printer{terminal_entry_status::printing, "", "", "", ""};
+const terminal_entry without_addressing{terminal_entry_status::found, "", "", "", ""};
+
 struct kind_case {
     const char* name;
     const char* term;  // null: TERM unset
-    terminal_addressing database;
+    terminal_entry database;
     screen_kind kind;
     bool looked_up;
 };
@@ -47,21 +61,70 @@ TEST_P(ScreenKind, FollowsTheNameThenTheTerminfoEntry) {
     EXPECT_EQ(look_ups > 0, c.looked_up);
 }
 
-using enum terminal_addressing;
+using te = terminal_entry;
 INSTANTIATE_TEST_SUITE_P(
     Terms, ScreenKind,
     ::testing::Values(
-        kind_case{"unset", nullptr, addressable, screen_kind::plain, false},
-        kind_case{"empty", "", addressable, screen_kind::plain, false},
+        kind_case{"unset", nullptr, xterm_like, screen_kind::plain, false},
+        kind_case{"empty", "", xterm_like, screen_kind::plain, false},
         // Without a database entry for it, dumb is still plain.
-        kind_case{"dumb_without_an_entry", "dumb", unknown, screen_kind::plain, false},
-        kind_case{"dumb_even_if_an_entry_says_otherwise", "dumb", addressable, screen_kind::plain, false},
-        kind_case{"an_entry_without_cursor_addressing", "glasstty", not_addressable, screen_kind::plain, true},
-        kind_case{"an_entry_with_cursor_addressing", "xterm", addressable, screen_kind::full, true},
+        kind_case{"dumb_without_an_entry", "dumb", no_entry, screen_kind::plain, false},
+        kind_case{"dumb_even_if_an_entry_says_otherwise", "dumb", xterm_like, screen_kind::plain, false},
+        kind_case{"an_entry_without_cursor_addressing", "glasstty", without_addressing, screen_kind::plain, true},
+        kind_case{"a_printing_terminal", "printer", printer, screen_kind::plain, true},
+        kind_case{"an_entry_with_the_full_screens_sequences", "xterm", xterm_like, screen_kind::full, true},
         // A terminal whose entry is not installed loses nothing.
-        kind_case{"no_entry", "xterm-kitty", unknown, screen_kind::full, true},
-        kind_case{"a_name_that_only_starts_like_dumb", "dumber", addressable, screen_kind::full, true}),
+        kind_case{"no_entry", "xterm-kitty", no_entry, screen_kind::full, true},
+        kind_case{"a_name_that_only_starts_like_dumb", "dumber", xterm_like, screen_kind::full, true},
+        // Cursor addressing of another form: a VT52 shows control sequences as text.
+        kind_case{"addressing_of_another_form", "vt52", with(xterm_like, &te::cursor_move, "\x1bY+A"),
+                  screen_kind::plain, true},
+        kind_case{"addressing_with_the_numbers_elsewhere", "swapped",
+                  with(xterm_like, &te::cursor_move, "\x1b[34;12H"), screen_kind::plain, true},
+        // Without a scroll region the bottom row would scroll with the text.
+        kind_case{"no_scroll_region", "ansi", with(xterm_like, &te::region, ""), screen_kind::plain, true},
+        kind_case{"a_scroll_region_of_another_form", "odd", with(xterm_like, &te::region, "\x1b[1;23s"),
+                  screen_kind::plain, true},
+        // A VT100 cannot hide its cursor, and passes over the sequence.
+        kind_case{"no_cursor_hiding", "vt100", with(with(xterm_like, &te::cursor_hide, ""), &te::cursor_show, ""),
+                  screen_kind::full, true},
+        kind_case{"hiding_with_more_besides", "linux", with(xterm_like, &te::cursor_hide, "\x1b[?25l\x1b[?1c"),
+                  screen_kind::full, true},
+        kind_case{"hiding_of_another_form", "hider", with(xterm_like, &te::cursor_hide, "\x1b[?1c"),
+                  screen_kind::plain, true},
+        kind_case{"showing_of_another_form", "shower", with(xterm_like, &te::cursor_show, "\x1b[=0C"),
+                  screen_kind::plain, true}),
     [](const ::testing::TestParamInfo<kind_case>& param) { return std::string(param.param.name); });
+
+// The same choice over the system's own database (ncurses-base).
+struct database_case {
+    const char* type;
+    screen_kind kind;
+};
+
+class ScreenKindOfTheDatabase : public ::testing::TestWithParam<database_case> {};
+
+TEST_P(ScreenKindOfTheDatabase, TakesTheFullScreenWhereTheEntryHasItsSequences) {
+    EXPECT_EQ(screen_kind_of(GetParam().type), GetParam().kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, ScreenKindOfTheDatabase,
+    ::testing::Values(database_case{"xterm", screen_kind::full}, database_case{"xterm-256color", screen_kind::full},
+                      database_case{"xterm-color", screen_kind::full}, database_case{"linux", screen_kind::full},
+                      database_case{"screen", screen_kind::full}, database_case{"screen-256color", screen_kind::full},
+                      database_case{"tmux", screen_kind::full}, database_case{"tmux-256color", screen_kind::full},
+                      database_case{"rxvt", screen_kind::full}, database_case{"rxvt-unicode", screen_kind::full},
+                      database_case{"vt100", screen_kind::full}, database_case{"vt220", screen_kind::full},
+                      database_case{"vt52", screen_kind::plain}, database_case{"ansi", screen_kind::plain},
+                      database_case{"sun", screen_kind::plain}, database_case{"cons25", screen_kind::plain},
+                      database_case{"dumb", screen_kind::plain},
+                      database_case{"no-such-terminal-type", screen_kind::full}),
+    [](const ::testing::TestParamInfo<database_case>& param) {
+        std::string name;
+        for (const char* p = param.param.type; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 // --- The bytes ---------------------------------------------------------------
 

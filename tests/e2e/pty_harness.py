@@ -6,7 +6,7 @@ is fed to a pyte screen of the same size, so a test can look at the text, colour
 would see them, and at the raw bytes. Cursor-position queries (ESC [6n) are answered from pyte's cursor, as a
 real terminal would, unless answer_cpr is false (a terminal that never answers); primary device attributes
 requests (ESC [c) are answered as a VT220-class terminal does unless answer_da is false (by default it follows
-answer_cpr).
+answer_cpr). Either answer can be made to come late (cpr_delay, da_delay: seconds), as over a slow link.
 
     from pty_harness import Session
     s = Session(rows=25, cols=80, start_row=10)
@@ -23,6 +23,7 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import threading
 import time
@@ -90,7 +91,8 @@ class _AnsweringScreen(pyte.Screen):
 
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
-                 answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None):
+                 answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None,
+                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -105,10 +107,18 @@ class Session:
         it in; their echo is on the screen when the program starts.
         reported_size: (rows, cols) that the pty reports to the program when it is not the emulated screen's size
         (a terminal that gives no size, or only half of one).
+        cpr_delay, da_delay: seconds after the query that the position and the device attributes are sent; each
+        answer goes out in one write, when it is due.
+        record_stty: keep what `stty -g` says of the terminal before the start, as initial_stty.
+        job_control: run the program as the foreground job of a parent in its session (job_parent.py), as a shell
+        with job control does, so that stops reach it; pid is then the program's, and kill sends to it.
         """
         self.rows, self.cols = rows, cols
         self.answer_cpr = answer_cpr
         self.answer_da = answer_cpr if answer_da is None else answer_da
+        self.cpr_delay, self.da_delay = cpr_delay, da_delay
+        self._answers_due = 0  # answers asked for and not yet sent
+        self._late = []
         self._lock = threading.Condition()
         self._out = bytearray()
         self._exited = False
@@ -118,6 +128,7 @@ class Session:
         reported_rows, reported_cols = reported_size or (rows, cols)
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", reported_rows, reported_cols, 0, 0))
         self.initial_termios = termios.tcgetattr(self.slave)
+        self.initial_stty = self.stty() if record_stty else None
 
         self.screen = _AnsweringScreen(cols, rows, self._reply, self._reply_attributes)
         self.stream = pyte.ByteStream(self.screen)
@@ -153,26 +164,58 @@ class Session:
             # start_new_session has already made the child a session leader without a terminal.
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
+        command = [*e2e_support.PROGRAM, *args]
+        pass_fds = ()
+        if job_control:
+            report_read, report_write = os.pipe()
+            parent = os.path.join(os.path.dirname(os.path.abspath(__file__)), "job_parent.py")
+            command = [sys.executable, parent, str(report_write), *command]
+            pass_fds = (report_write,)
         self.proc = subprocess.Popen(
-            [*e2e_support.PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=self.slave,
-            env=full_env, start_new_session=True, preexec_fn=make_controlling_terminal, close_fds=True)
+            command, stdin=stdin, stdout=stdout, stderr=self.slave, env=full_env, start_new_session=True,
+            preexec_fn=make_controlling_terminal, close_fds=True, pass_fds=pass_fds)
         for f in self._files:
             f.close()
+        self.pid = self.proc.pid
+        if job_control:
+            os.close(report_write)
+            with os.fdopen(report_read) as report:
+                self.pid = int(report.read())
 
         self._reader = threading.Thread(target=self._read_loop, daemon=True)
         self._reader.start()
 
     # --- the terminal side -------------------------------------------------------------------------------
 
+    def _answer(self, data, delay):
+        if not delay:
+            os.write(self.master, data)
+            return
+
+        def send():
+            try:
+                os.write(self.master, data)
+            except OSError:
+                pass  # closed meanwhile
+            with self._lock:
+                self._answers_due -= 1
+                self._lock.notify_all()
+
+        self._answers_due += 1  # under the lock: the read loop feeds the stream with it held
+        timer = threading.Timer(delay, send)
+        timer.daemon = True
+        self._late.append(timer)
+        timer.start()
+
     def _reply(self, data):
         if self.answer_cpr:
-            os.write(self.master, data)
+            self._answer(data, self.cpr_delay)
 
     def _reply_attributes(self, data):
         if isinstance(self.answer_da, bytes):
-            os.write(self.master, self.answer_da)
+            self._answer(self.answer_da, self.da_delay)
         elif self.answer_da:
-            os.write(self.master, data)
+            self._answer(data, self.da_delay)
 
     def _type_ahead(self, keys):
         # The line discipline takes the keys in on its own time; once their echo is back they have been taken in
@@ -272,6 +315,11 @@ class Session:
     def termios(self):
         return termios.tcgetattr(self.slave)
 
+    def stty(self):
+        """What `stty -g` says of the terminal's settings now."""
+        return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, check=True,
+                              text=True).stdout.strip()
+
     def wait_exit(self, timeout=15) -> int:
         """Wait for the program to end and take in all it wrote; its exit status (negative signal number if
         killed)."""
@@ -297,6 +345,47 @@ class Session:
                 pass
         return self.wait_exit(timeout=15)
 
+    def wait_answers_sent(self, timeout=15):
+        """Wait until every late answer asked for so far has gone to the program."""
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while self._answers_due > 0:
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise AssertionError("the late answers were not sent within %ss" % timeout)
+                self._lock.wait(min(left, 0.2))
+
+    def next_reader(self, timeout=15):
+        """After the run: what the terminal shows and what it holds for whoever reads it next, as (echoed,
+        queued). A marker typed now is waited for on both sides, so that everything that came before it has been
+        taken in by the terminal; neither value includes it."""
+        marker = b"=next-reader="
+        os.write(self.master, marker)
+        deadline = time.monotonic() + timeout
+        echoed = b""
+        while marker not in echoed:
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("the terminal did not echo the marker: %r" % echoed)
+            if select.select([self.master], [], [], left)[0]:
+                echoed += os.read(self.master, 4096)
+        saved = termios.tcgetattr(self.slave)
+        raw = list(saved)
+        raw[3] &= ~(termios.ICANON | termios.ECHO)
+        raw[6] = list(saved[6])
+        raw[6][termios.VMIN], raw[6][termios.VTIME] = 0, 0
+        termios.tcsetattr(self.slave, termios.TCSANOW, raw)
+        queued = b""
+        try:
+            while not queued.endswith(marker):
+                if time.monotonic() > deadline:
+                    raise AssertionError("the marker did not reach the terminal's queue: %r" % queued)
+                if select.select([self.slave], [], [], 0.05)[0]:
+                    queued += os.read(self.slave, 4096)
+        finally:
+            termios.tcsetattr(self.slave, termios.TCSANOW, saved)
+        return echoed[:echoed.index(marker)], queued[:-len(marker)]
+
     def resize(self, rows, cols):
         """The terminal takes a new size, as a terminal window does: the emulated screen keeps its rows (cut at
         the new width, without wrapping them again) and the program gets SIGWINCH from the pty."""
@@ -311,9 +400,11 @@ class Session:
 
     def kill(self, sig=signal.SIGTERM):
         if self.proc.poll() is None:
-            os.kill(self.proc.pid, sig)
+            os.kill(self.pid, sig)
 
     def close(self):
+        for timer in self._late:
+            timer.cancel()
         if self.proc.poll() is None:
             self.kill(signal.SIGKILL)
             try:

@@ -247,6 +247,79 @@ class SignalsThatEndTheProcess(unittest.TestCase):
                     s.close()
 
 
+class SignalsDuringTheCursorQuery(unittest.TestCase):
+    """On a terminal that never answers, the run waits for the answers to its cursor query; a signal that ends
+    it there puts back every setting it changed: the keyboard's raw mode when keys come from the terminal, the
+    quiet mode it reads the answers in when standard input is a file."""
+
+    def test_every_ending_signal_leaves_the_terminal_as_found(self):
+        for stdin_is_a_file in (True, False):
+            for number, status in ENDING_SIGNALS:
+                with self.subTest(stdin="a file" if stdin_is_a_file else "the terminal", signal=signal_name(number)):
+                    if EMULATED and number in NOT_THROUGH_AN_EMULATOR:
+                        self.skipTest("sent from outside, it does not reach a program under the emulator as itself")
+                    opts = {}
+                    if stdin_is_a_file:
+                        # A pipe that stays open and empty: the run reads nothing from it before the signal.
+                        read_end, write_end = os.pipe()
+                        self.addCleanup(os.close, write_end)
+                        opts["stdin_file"] = "/dev/fd/%d" % read_end
+                    s = harness().Session(env={"NO87": None}, answer_cpr=False, record_stty=True, **opts)
+                    if stdin_is_a_file:
+                        os.close(read_end)
+                    try:
+                        harness().wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
+                        s.kill(number)
+                        self.assertEqual(s.wait_exit(), status)
+                        self.assertEqual(s.stty(), s.initial_stty)
+                        harness().assert_terminal_put_back(self, s)
+                    finally:
+                        s.close()
+
+
+    def test_a_stop_gives_the_terminal_back_as_found_and_the_continue_asks_again(self):
+        for stdin_is_a_file in (True, False):
+            with self.subTest(stdin="a file" if stdin_is_a_file else "the terminal"):
+                opts = {}
+                read_end = write_end = -1
+                if stdin_is_a_file:
+                    read_end, write_end = os.pipe()
+                    opts["stdin_file"] = "/dev/fd/%d" % read_end
+                s = harness().Session(env={"NO87": None}, answer_cpr=False, record_stty=True, job_control=True,
+                                      **opts)
+                if stdin_is_a_file:
+                    os.close(read_end)
+                try:
+                    harness().wait_until(lambda: s.output().count(b"\x1b[6n") == 1, "the cursor query")
+                    s.kill(signal.SIGTSTP)
+                    harness().wait_until(lambda: process_state(s.pid) == "T", "the run to stop")
+                    self.assertEqual(s.stty(), s.initial_stty, "the terminal while the run is stopped")
+                    s.kill(signal.SIGCONT)
+                    # Back in the foreground the run starts again: it asks again where the cursor is.
+                    harness().wait_until(lambda: s.output().count(b"\x1b[6n") == 2, "the second cursor query")
+                    s.wait_for(SCREEN_PROMPT.rstrip())
+                    if stdin_is_a_file:
+                        os.write(write_end, b"0.5\r\nk")
+                    else:
+                        s.send(b"0.5\r")
+                        s.wait_for("PRESS ANY KEY TO CONTINUE")
+                        s.send(b"k")
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertEqual(s.lines().count("Calculate the arccosine(x)"), 1)
+                    self.assertEqual(s.stty(), s.initial_stty)
+                    harness().assert_terminal_put_back(self, s)
+                finally:
+                    if write_end >= 0:
+                        os.close(write_end)
+                    s.close()
+
+
+def process_state(pid):
+    """The one-letter state of a process: R running, S sleeping, T stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rpartition(")")[2].split()[0]
+
+
 def connected_tcp_pair():
     """Both ends of a TCP connection on the loopback interface."""
     with socket.socket() as server:

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
-"""A terminal that takes no control sequences (TERM unset, empty or dumb, or a type whose terminfo entry has no
-cursor addressing): the run writes text alone, line entry echoes and takes back with backspace, and keys that
-would need the cursor moved ring the bell. A type without a terminfo entry keeps the full screen."""
+"""A terminal that takes no control sequences (TERM unset, empty or dumb, or a type whose terminfo entry lacks
+the cursor addressing, scroll region or cursor hiding of the full screen in their ECMA-48 forms): the run writes
+text alone, line entry echoes and takes back with backspace, and keys that would need the cursor moved ring the
+bell. A type without a terminfo entry keeps the full screen."""
 import os
 import re
 import shutil
@@ -33,8 +34,9 @@ def control_characters(out):
     return [c for c in out.decode("utf-8") if unicodedata.category(c) == "Cc" and c not in "\r\n\b\a"]
 
 # Terminal types of our own, compiled into a terminfo directory of the test's: one that cannot address its
-# cursor (a serial line's log, say), and one that can. The only entry of the kind in a base system's
-# database is dumb itself, which the run takes as plain by its name alone.
+# cursor (a serial line's log, say), a printing terminal, one that has all the full screen needs, and two that
+# address their cursor but lack one of the other things. The only entry without cursor addressing in a base
+# system's database is dumb itself, which the run takes as plain by its name alone.
 TERMINFO_SOURCE = """\
 meridolt-serial-log|a serial line's log without cursor addressing,
 \tam, cols#80, bel=^G, cr=\\r, cud1=\\n, ind=\\n,
@@ -42,10 +44,18 @@ meridolt-printer|a printing terminal,
 \thc, am, cols#132, bel=^G, cr=\\r, cud1=\\n, ind=\\n,
 meridolt-addressable|an addressable terminal,
 \tam, cols#80, lines#24, bel=^G, cr=\\r, cud1=\\n, ind=\\n, clear=\\E[H\\E[J, cup=\\E[%i%p1%d;%p2%dH,
+\tcsr=\\E[%i%p1%d;%p2%dr, civis=\\E[?25l, cnorm=\\E[?25h,
+meridolt-without-region|an addressable terminal whose whole screen always scrolls,
+\tam, cols#80, lines#24, bel=^G, cr=\\r, cud1=\\n, ind=\\n, clear=\\E[H\\E[J, cup=\\E[%i%p1%d;%p2%dH,
+meridolt-own-cursor-hiding|an addressable terminal that hides its cursor in a way of its own,
+\tam, cols#80, lines#24, bel=^G, cr=\\r, cud1=\\n, ind=\\n, clear=\\E[H\\E[J, cup=\\E[%i%p1%d;%p2%dH,
+\tcsr=\\E[%i%p1%d;%p2%dr, civis=\\E[?1c, cnorm=\\E[?0c,
 """
 NO_ADDRESSING = "meridolt-serial-log"
 PRINTER = "meridolt-printer"
 ADDRESSING = "meridolt-addressable"
+WITHOUT_REGION = "meridolt-without-region"
+OWN_CURSOR_HIDING = "meridolt-own-cursor-hiding"
 NO_ENTRY = "meridolt-type-without-an-entry"
 
 
@@ -221,6 +231,19 @@ class TerminalTypes(unittest.TestCase):
             (PRINTER, True),  # the library refuses to set up a hard-copy type, but it has an entry
             (ADDRESSING, False),
             (NO_ENTRY, False),
+            # The full screen needs the entry's cursor addressing, scroll region and cursor hiding in the forms
+            # it writes them in; where the entry has no cursor hiding, the other two show the terminal takes
+            # those forms.
+            (WITHOUT_REGION, True),
+            (OWN_CURSOR_HIDING, True),
+            ("vt52", True),  # cursor addressing of its own, no control sequences
+            ("ansi", True),  # no scroll region
+            ("vt100", False),  # no cursor hiding
+            ("xterm-color", False),
+            ("xterm-256color", False),
+            ("linux", False),
+            ("screen", False),
+            ("rxvt", False),
         ]
         for term, plain in cases:
             with self.subTest(TERM=term):

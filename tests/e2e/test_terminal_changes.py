@@ -301,6 +301,95 @@ class JobControlOnAPlainTerminal(JobControl):
     test_ctrl_z_is_a_character_of_the_line_where_the_terminal_has_no_suspend_character = None
 
 
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class StartedInTheBackground(unittest.TestCase):
+    """Started as a background job, the run stops before it writes anything; brought to the foreground it starts
+    as it would have there: one title and one prompt, at the cursor."""
+
+    CASES = [
+        # name, the job as typed, keys typed after fg
+        ("keys from the terminal", shlex.join(PROGRAM), ["-l", "0.5"]),
+        ("keys from a pipe", "printf '0.5\\r\\nk' | %s" % shlex.join(PROGRAM), []),
+    ]
+
+    def test_fg_gives_the_start_it_would_have_had_in_the_foreground(self):
+        for name, job, keys in self.CASES:
+            with self.subTest(name):
+                self.start_in_the_background_then_fg(job, keys)
+
+    def start_in_the_background_then_fg(self, job, keys):
+        pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
+        pane.wait_for(SHELL_PROMPT)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-before"))
+        pid_file = pane.path("pid")
+        pane.keys("-l", "clear; %s & echo $! > %s" % (job, pid_file))
+        pane.keys("Enter")
+        pane.wait(lambda: os.path.exists(pid_file) and os.path.getsize(pid_file) > 0, "the job's process id")
+        with open(pid_file) as f:
+            pid = int(f.read())
+        pane.wait(lambda: process_state(pid) == "T", "the job to stop before it writes")
+        self.assertFalse(any("Calculate" in line or PROMPT.rstrip() in line for line in pane.lines()),
+                         "written from the background:\n%s" % "\n".join(pane.lines()))
+        pane.keys("-l", "clear; fg")
+        pane.keys("Enter")
+        pane.wait_for(PROMPT.rstrip())
+        if keys:
+            pane.wait(lambda: not self.keyboard_signals(pane), "the program to take the terminal")
+            pane.keys(*keys)
+            pane.keys("Enter")
+        lines = pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        # fg echoes the job's command (over more than one row when it is long); the dialogue starts on the row
+        # below it, where the cursor then is.
+        echo_rows = max(1, -(-len(job) // pane.cols))
+        fg_row = max(i + echo_rows - 1 for i in range(len(lines)) if "".join(lines[i:i + echo_rows]) == job)
+        self.assertEqual([i for i, line in enumerate(lines) if "Calculate the arccosine(x)" in line], [fg_row + 1],
+                         "one title, right below fg's line:\n%s" % "\n".join(lines))
+        self.assertEqual([i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())], [fg_row + 2],
+                         "one prompt, below the title:\n%s" % "\n".join(lines))
+        self.assertEqual(lines[fg_row + 1:fg_row + 6], CursorQuery.DIALOGUE, "\n".join(lines))
+        if keys:
+            pane.keys("k")
+        pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
+        with open(pane.path("stty-before")) as before, open(pane.path("stty-after")) as after:
+            self.assertEqual(after.read(), before.read())
+
+    @staticmethod
+    def keyboard_signals(pane):
+        fd = os.open(pane.show("pane_tty"), os.O_RDWR | os.O_NOCTTY)
+        try:
+            return termios.tcgetattr(fd)[3] & termios.ISIG
+        finally:
+            os.close(fd)
+
+
+@unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
+class TypeAheadWithRedirectedInput(unittest.TestCase):
+    """Standard input a pipe, the screen the pane: a command typed at the terminal while the run is on its way
+    is the shell's, and the shell has it after the run."""
+
+    def test_the_shell_gets_what_was_typed(self):
+        pane = TmuxPane(self, INTERACTIVE_SHELL, rows=24, cols=80)
+        pane.wait_for(SHELL_PROMPT)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-before"))
+        status = pane.path("status")
+        pane.keys("-l", "clear; sleep 1; printf '0.5\\r\\nk' | %s; echo $? > %s" % (shlex.join(PROGRAM), status))
+        pane.keys("Enter")
+        # Typed during the sleep, without Enter: a line being edited.
+        pane.keys("-l", "echo typed-ahead")
+        pane.wait(lambda: os.path.exists(status) and os.path.getsize(status) > 0, "the end of the run")
+        with open(status) as f:
+            self.assertEqual(f.read().strip(), "0")
+        pane.wait(lambda: SHELL_PROMPT + " echo typed-ahead" in pane.lines(), "the typed line at the shell's prompt")
+        pane.keys("Enter")
+        pane.wait(lambda: "typed-ahead" in pane.lines(), "the shell to run the typed line")
+        lines = pane.lines()
+        self.assertIn(result_line(b"0.5"), lines)
+        pane.run_in_shell("stty -a > %s" % pane.path("stty-after"))
+        with open(pane.path("stty-before")) as before, open(pane.path("stty-after")) as after:
+            self.assertEqual(after.read(), before.read())
+
+
 def seq_end(lines):
     """The row of the shell's prompt after seq 40, or None while it has not come."""
     return next((i + 1 for i in range(len(lines) - 1) if lines[i] == "40" and lines[i + 1] == SHELL_PROMPT), None)
@@ -353,6 +442,88 @@ class CursorQuery(unittest.TestCase):
                     self.assertEqual(s.wait_exit(), 0)
                     self.assertEqual(s.termios(), s.initial_termios)
                 finally:
+                    s.close()
+
+
+class LatePositionReport(unittest.TestCase):
+    """The attributes come at once and the position later: the start is decided when the attributes come (the
+    prompt on the bottom row), and the report, when it comes, is the answer still owed, not a key, whatever its
+    row and column: with the cursor on row 1 it has the shape of F3 with Shift, Alt or Ctrl, which rings the
+    bell in line entry."""
+
+    COLUMNS = [2, 3, 5, 40]
+
+    def test_the_late_report_is_no_key(self):
+        rows = 25
+        for column in self.COLUMNS:
+            with self.subTest(column=column):
+                s = harness().Session(rows=rows, cols=80, env={"NO87": None}, cpr_delay=0.3,
+                                      prefill=b"\x1b[1;%dH" % column)
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    self.assertEqual(s.lines()[rows - 3:rows - 1],
+                                     ["Calculate the arccosine(x)", PROMPT.rstrip()], "not at the bottom")
+                    s.wait_answers_sent()
+                    # Keys come in order: once the typed ones show, the report before them has been read.
+                    s.send(b"0.5")
+                    s.wait_for(PROMPT + "0.5")
+                    self.assertNotIn(b"\x07", s.output(), "the bell rang")
+                    s.send(b"\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    self.assertIn(result_line(b"0.5"), s.lines())
+                    s.send(b"k")
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    s.close()
+
+
+class AnswersWithRedirectedInput(unittest.TestCase):
+    """Standard input redirected, the screen a terminal: the answers to the cursor query are read from the
+    terminal, which is not the run's input. Keys typed there belong to whoever reads it next, and no answer may
+    be echoed or left for that reader, however late it comes."""
+
+    CASES = [
+        # name, seconds the position and the attributes come after the query, keys typed before the start, keys
+        # typed once the answers have come
+        ("answers at once", 0, 0, b"", b""),
+        ("keys typed ahead", 0, 0, b"echo typed-ahead", b""),
+        ("a line typed ahead", 0, 0, b"echo typed-ahead\r", b""),
+        ("answers late, as over a slow link", 0.8, 0.8, b"", b""),
+        ("answers late, keys typed after them", 0.8, 0.8, b"", b"typed-after"),
+        ("the attributes at once, the position late", 0.8, 0, b"", b""),
+        ("the position at once, the attributes late", 0, 0.8, b"", b""),
+    ]
+
+    def test_keys_stay_for_the_next_reader_and_no_answer_does(self):
+        for name, cpr_delay, da_delay, typeahead, typed_after in self.CASES:
+            with self.subTest(name):
+                read_end, write_end = os.pipe()
+                s = harness().Session(rows=25, cols=80, env={"NO87": None}, stdin_file="/dev/fd/%d" % read_end,
+                                      cpr_delay=cpr_delay, da_delay=da_delay, typeahead=typeahead)
+                os.close(read_end)
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    if typed_after:
+                        s.wait_answers_sent()
+                        s.send(typed_after)
+                    os.write(write_end, b"0.5\r\nk")
+                    os.close(write_end)
+                    write_end = -1
+                    self.assertEqual(s.wait_exit(), 0)
+                    # Keys typed once the answers are in are echoed by the terminal, wherever its cursor is.
+                    want = result_line(b"0.5")
+                    self.assertTrue(any(want in line for line in s.lines()), "\n".join(s.lines()))
+                    s.wait_answers_sent()
+                    echoed, queued = s.next_reader()
+                    # The line typed ahead went through the terminal's line editing, which made its Enter a line
+                    # feed.
+                    self.assertEqual(queued, typeahead.replace(b"\r", b"\n") + typed_after)
+                    self.assertEqual(echoed, b"", "echoed after the run")
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
+                    if write_end >= 0:
+                        os.close(write_end)
                     s.close()
 
 

@@ -77,4 +77,40 @@ TEST(DeviceAttributes, IncompleteOrOtherAnswersAreNone) {
     }
 }
 
+// Taking the answers still owed out of what came, keys around them kept.
+TEST(OwedAnswers, TakesWhatIsOwedAndLeavesTheKeys) {
+    struct row {
+        const char* name;
+        std::string bytes;
+        owed_answers owed;
+        std::string left;
+        bool position, attributes;
+        int line, column;
+        bool position_last = false;
+    } rows[] = {
+        {"both, in order", "\x1b[3;5R\x1b[?62;c", {true, true}, "", true, true, 3, 5},
+        {"attributes first", "\x1b[?62;c\x1b[3;5R", {true, true}, "", true, true, 3, 5, true},
+        {"keys around them", "12\x1b[3;5R3\x1b[?62;22c\r", {true, true}, "123\r", true, true, 3, 5},
+        // The shape of Ctrl-F3: while a position is owed it is the answer.
+        {"a report like a modified F3", "\x1b[1;5R", {true, false}, "", true, false, 1, 5},
+        {"a position not owed is a key", "\x1b[1;5R", {false, true}, "\x1b[1;5R", false, false, 0, 0},
+        {"attributes not owed are left", "\x1b[?62;c", {true, false}, "\x1b[?62;c", false, false, 0, 0},
+        {"only the first report", "\x1b[3;5R\x1b[1;5R", {true, false}, "\x1b[1;5R", true, false, 3, 5},
+        {"an answer not yet complete", "\x1b[3;5", {true, true}, "\x1b[3;5", false, false, 0, 0},
+        {"a lone Esc before the answer", "\x1b\x1b[2;3R", {true, false}, "\x1b", true, false, 2, 3},
+        {"nothing owed", "\x1b[3;5R\x1b[?62;c", {false, false}, "\x1b[3;5R\x1b[?62;c", false, false, 0, 0},
+    };
+    for (auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::string b = r.bytes;
+        taken_answers t = take_owed_answers(reinterpret_cast<unsigned char*>(b.data()), b.size(), r.owed);
+        EXPECT_EQ(b.substr(0, t.count), r.left);
+        EXPECT_EQ(t.position, r.position);
+        EXPECT_EQ(t.attributes, r.attributes);
+        EXPECT_EQ(t.row, r.line);
+        EXPECT_EQ(t.column, r.column);
+        EXPECT_EQ(t.position_last, r.position_last);
+    }
+}
+
 }  // namespace
