@@ -176,7 +176,11 @@ full_screen_setup read_setup(input_reader& in) {
     s.typed = (b & 0x18) != 0;
     // A terminal that keeps its rows has been seen doing so: where the cursor
     // cannot tell the two kinds apart, the relayout goes by what it saw.
+    // A cursor after the line's end in a pending wrap reads as on a terminal
+    // that keeps its rows until the other kind has been seen: such a terminal
+    // has been.
     if (s.kind == terminal_model::resize_kind::keeps_rows) s.seen = terminal_rewrap::keeps;
+    else if (s.reflow == terminal_model::pending_reflow::stays_pending) s.seen = terminal_rewrap::rewraps;
     else s.seen = (b & 0x20) ? terminal_rewrap::rewraps : terminal_rewrap::not_seen;
     s.prompt = read_prompt(in);
     s.row = 1 + in.next() % s.height;

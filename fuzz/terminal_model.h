@@ -71,8 +71,8 @@ enum class resize_kind { keeps_rows, rewraps };
 
 // Where a terminal that wraps its lines again puts a cursor that stood in
 // the pending wrap: after the row's last cell (in a pending wrap again when
-// the new width ends a row there, or at the start of the next row), or on
-// that last cell.
+// the new width ends a row there, as it does with a cursor after the line's
+// end, as tmux does; or at the start of the next row), or on that last cell.
 enum class pending_reflow { stays_pending, next_row, on_last_cell };
 
 // Who writes: what each may do differs.
@@ -460,7 +460,10 @@ private:
                 long offset = l.cursor_offset;
                 new_pending = false;
                 if (l.cursor_pending && reflow_ == pending_reflow::on_last_cell) offset -= 1;
-                if (l.cursor_pending && reflow_ == pending_reflow::stays_pending && offset > 0 && offset % w == 0) {
+                // One that keeps a pending wrap keeps one after the line's end too.
+                const bool after_the_end = offset >= static_cast<long>(l.cells.size());
+                if ((l.cursor_pending || after_the_end) && reflow_ == pending_reflow::stays_pending && offset > 0 &&
+                    offset % w == 0) {
                     cursor_row = offset / w - 1;
                     new_column = width;
                     new_pending = true;

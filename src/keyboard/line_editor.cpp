@@ -395,17 +395,21 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     // A terminal that wraps its lines again puts the cursor's cell at the new
     // width. A cursor in the pending wrap may stay in a pending wrap at a
     // row's end (reported on the last column), or have stood on the row's
-    // last cell.
+    // last cell; so may one after the line's last cell, which no cell holds,
+    // where the new width ends a row (tmux keeps such a cursor there).
     const bool was_pending = old.cursor_column > old.width;
+    const bool after_the_end = cursor_offset >= old.entry_offset + static_cast<long>(old.shown.size());
     long rows_before = 0;
+    bool pending_after_the_end = false;
     auto rewrapped_at = [&](long offset) {
         if (offset < 0) return false;
         if (column == static_cast<int>(offset % new_width) + 1) {
             rows_before = offset / new_width;
             return true;
         }
-        if (was_pending && offset > 0 && offset % new_width == 0 && column == new_width) {
+        if ((was_pending || after_the_end) && offset > 0 && offset % new_width == 0 && column == new_width) {
             rows_before = offset / new_width - 1;
+            pending_after_the_end = !was_pending;
             return true;
         }
         return false;
@@ -436,9 +440,13 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     } else if (fits_kept && fits_rewrapped) {
         // The cursor cannot tell: as the terminal was seen before, else as
         // wrapping again. Where both put the line on the same row, writing it
-        // again as for kept rows shows the same either way.
-        if (old.rewrap == terminal_rewrap::keeps || (rewrapped_line_row == kept_line_row &&
-                                                     old.rewrap != terminal_rewrap::rewraps))
+        // again as for kept rows shows the same either way. A cursor after the
+        // line's end in a pending wrap is only what some terminals that wrap
+        // their lines again do, while every one that keeps its rows reports
+        // it so when the new width cuts the row there: unseen, it is that one.
+        if (old.rewrap == terminal_rewrap::keeps ||
+            (old.rewrap != terminal_rewrap::rewraps &&
+             (rewrapped_line_row == kept_line_row || pending_after_the_end)))
             took = read_as::kept;
         else
             took = read_as::rewrapped;

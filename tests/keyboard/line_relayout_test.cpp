@@ -239,16 +239,19 @@ struct line_terminal {
     // Wraps both lines again at the new width, the cursor staying with its
     // character; whatever no longer fits above the bottom row goes up into
     // the history, and comes back down when there is room again.
-    void rewrap(int w) {
+    // after_the_end_pending: a cursor after the line's last cell that the new
+    // width puts at a row's end stays in the pending wrap there, as tmux
+    // keeps it, whether or not it stood in one before.
+    void rewrap(int w, bool after_the_end_pending = false) {
         long offset = static_cast<long>(row - line_top) * width + column - 1;
-        bool pending = column > width;
+        bool pending = column > width || (after_the_end_pending && offset >= static_cast<long>(line.size()));
         width = w;
         for (auto& r : rows) r = blank(w);
         int needed = rows_for(title.size(), w) + rows_for(std::max(line.size(), static_cast<std::size_t>(offset) + 1), w);
         title_top = 1 - std::max(0, needed - (height - 1));
         lay_out();
         place(static_cast<std::size_t>(offset));
-        if (pending && offset % w == 0) {
+        if (pending && offset > 0 && offset % w == 0) {
             --row;
             column = w + 1;
         }
@@ -264,7 +267,12 @@ struct line_terminal {
     int reported_column() const { return std::min(column, width); }
 };
 
-enum class terminal_rows { rewrapped, kept };
+enum class terminal_rows { rewrapped, rewrapped_pending_after_the_end, kept };
+
+// 111 digits, every tenth a letter so that the rows do not look alike.
+const char* const eleven_times_ten_and_one =
+    "123456789a123456789b123456789c123456789d123456789e123456789f123456789g123456789h123456789i123456789j"
+    "12345678901";
 
 struct narrow_case {
     const char* name;
@@ -291,6 +299,14 @@ const narrow_case narrow_cases[] = {
     {"kept: nine, six, two, one, back", terminal_rows::kept, {9, 6, 2, 1, 80}, "0.24", 3},
     {"kept: six, one, two, back", terminal_rows::kept, {6, 1, 2, 80}, "0.24", 3},
     {"kept: a longer text, cursor near the start", terminal_rows::kept, {7, 2, 13, 80}, "12345678901234", 2},
+    // The text ends exactly at a row's end at the new width (prompt and text
+    // 120 cells at 40 columns): three rows, nothing on a fourth.
+    {"the end at a row's end", terminal_rows::rewrapped, {40, 80}, eleven_times_ten_and_one, 111},
+    // Once seen wrapping its lines again (at fifty columns), a terminal that
+    // keeps the cursor after the end in the pending wrap at forty is read so.
+    {"the end at a row's end, the cursor kept in the pending wrap",
+     terminal_rows::rewrapped_pending_after_the_end, {50, 80, 40, 80}, eleven_times_ten_and_one, 111},
+    {"kept: the end at a row's end", terminal_rows::kept, {40, 80}, eleven_times_ten_and_one, 111},
 };
 
 struct narrow_scene {
@@ -299,8 +315,9 @@ struct narrow_scene {
     entry_view view;
 
     bool rewraps;
+    terminal_rows kind = terminal_rows::rewrapped;
 
-    narrow_scene(const narrow_case& c) : term(80, 20), rewraps(c.kind == terminal_rows::rewrapped) {
+    narrow_scene(const narrow_case& c) : term(80, 20), rewraps(c.kind != terminal_rows::kept), kind(c.kind) {
         view = make_entry_view(80, 20, term.row, term.column, prompt);
         state.text = c.text;
         state.cursor = c.cursor;
@@ -311,7 +328,7 @@ struct narrow_scene {
 
     // The terminal takes a new width, and the entry follows it.
     void resize(int width) {
-        if (rewraps) term.rewrap(width);
+        if (rewraps) term.rewrap(width, kind == terminal_rows::rewrapped_pending_after_the_end);
         else term.keep_rows(width);
         std::vector<screen_step> steps;
         relayout_view(view, state, term.width, term.height, term.row, term.reported_column(), steps);
@@ -364,8 +381,8 @@ TEST(Relayout, NarrowWidthsWithThePromptWrappedOverSeveralRows) {
         SCOPED_TRACE(c.name);
         narrow_scene s(c);
         for (int w : c.widths) {
-            if (c.kind == terminal_rows::rewrapped) s.term.rewrap(w);
-            else s.term.keep_rows(w);
+            if (c.kind == terminal_rows::kept) s.term.keep_rows(w);
+            else s.term.rewrap(w, c.kind == terminal_rows::rewrapped_pending_after_the_end);
             std::vector<screen_step> steps;
             relayout_view(s.view, s.state, s.term.width, s.term.height, s.term.row, s.term.reported_column(), steps);
             s.term.run(steps);
