@@ -50,6 +50,7 @@ TEST(NumericField, EmptyAndDigitlessFieldsAreZero) {
     for (const char* text : {"", "   ", ".", "+", "-", "E5", "&H", "&", "-0", "-0e5", "0.000", "!", "..", "\t\n "})
         check({text, zero, at_end});
     check({"..5", zero, 2});  // the second point belongs to a digitless number
+    check({"..e5", zero, 2});  // and ends it: no exponent follows, so the line is no number
     check({"&x", zero, 1});   // "&" and any other character: octal, that character comes after the prefix
     check({"&8", zero, 1});
 }
@@ -78,6 +79,7 @@ TEST(NumericField, DecimalSyntax) {
         {"1.2.3", bits_of(1.2), 3},
         {"1.2 .3", bits_of(1.2), 4},
         {"1..", bits_of(1), 2},
+        {"1.2.e3", bits_of(1.2), 3},  // a second point ends the number before an exponent
         {"12x", bits_of(12), 2},
         {"1,5", bits_of(1), 1},
         {"1,2", bits_of(1), 1},
