@@ -194,15 +194,18 @@ TEST(Signals, ARunWithoutATerminalTakesOnlyWhatItActsOn) {
                   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGFPE, SIGUSR1, SIGSEGV, SIGTSTP,
                                 SIGCONT, SIGWINCH})
                       ::signal(s, SIG_DFL);
+                  stack_t stack_before{};
+                  ::sigaltstack(nullptr, &stack_before);
                   install_signal_handlers(signal_scope::redirected_run);
                   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGFPE})
                       if (disposition_is(s, SIG_DFL)) return 1;
                   if (!disposition_is(SIGPIPE, SIG_IGN)) return 2;
                   for (int s : {SIGUSR1, SIGSEGV, SIGTSTP, SIGCONT, SIGWINCH})
                       if (!disposition_is(s, SIG_DFL)) return 3;
+                  // No crash stack either: whatever stack was there (a sanitizer's) stays.
                   stack_t stack{};
                   ::sigaltstack(nullptr, &stack);
-                  if (!(stack.ss_flags & SS_DISABLE)) return 4;  // no crash stack either
+                  if (stack.ss_sp != stack_before.ss_sp || stack.ss_flags != stack_before.ss_flags) return 4;
                   remove_signal_handlers();
                   install_signal_handlers(signal_scope::with_terminal);
                   for (int s : {SIGUSR1, SIGSEGV, SIGTSTP, SIGCONT, SIGWINCH})
