@@ -50,6 +50,10 @@ TEST(NumericField, EmptyAndDigitlessFieldsAreZero) {
     for (const char* text : {"", "   ", ".", "+", "-", "E5", "&H", "&", "-0", "-0e5", "0.000", "!", "..", "\t\n "})
         check({text, zero, at_end});
     check({"..5", zero, 2});  // the second point belongs to a digitless number
+    // ... and ends it: what follows is the terminator, an exponent letter too.
+    check({"..e5", zero, 2});
+    check({". .E5", zero, 3});
+    check({"..d", zero, 2});
     check({"&x", zero, 1});   // "&" and any other character: octal, that character comes after the prefix
     check({"&8", zero, 1});
 }
