@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Arbitrary bytes as an entered line: the numeric field reader must stay in
-// bounds, raise only its two run-time errors, and end the field where it says.
+// bounds, raise only its two run-time errors, and end the field where it says;
+// the exact and one-product tiers of its decimal conversion must give what
+// the full Extended scaling alone gives.
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -8,9 +10,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "../tests/support/full_scaling.h"
+#include "core/errors.h"
 #include "numeric/numeric_field.h"
 #include "numeric/numeric_syntax.h"
-#include "core/errors.h"
 
 namespace {
 
@@ -34,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t position = line.empty() ? 0 : data[0] % (line.size() + 1);
 
     numeric_scan scan = scan_numeric_field(line, position);
-    numeric_scan general = scan_numeric_field_general(line, position);
+    numeric_scan general = test_support::scan_with_full_scaling(line, position);
     if (general.failure != scan.failure || general.terminator != scan.terminator ||
         std::bit_cast<std::uint64_t>(general.value) != std::bit_cast<std::uint64_t>(scan.value))
         std::abort();

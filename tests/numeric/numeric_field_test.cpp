@@ -10,6 +10,7 @@
 
 #include "numeric/numeric_field.h"
 #include "numeric/numeric_syntax.h"
+#include "support/full_scaling.h"
 #include "support/raised.h"
 
 namespace {
@@ -33,8 +34,8 @@ struct field_case {
 
 void check(const field_case& c, std::size_t position = 0) {
     SCOPED_TRACE("field \"" + c.text + "\"");
-    // The shortcut for plain numbers and the general reader must agree.
-    for (auto reader : {scan_numeric_field, scan_numeric_field_general}) {
+    // The quick tiers of the decimal conversion and the full scaling alone must agree.
+    for (auto reader : {scan_numeric_field, test_support::scan_with_full_scaling}) {
         numeric_scan scan = reader(c.text, position);
         EXPECT_EQ(scan.failure, c.failure);
         if (c.failure != run_time_error::none) continue;
