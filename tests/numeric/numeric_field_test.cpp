@@ -122,6 +122,11 @@ TEST(NumericField, DecimalValues) {
         {"1" + std::string(300, '0') + "e-300", bits_of(1), at_end},
         {"." + std::string(300, '0') + "1e300", 0x3FB999999999999A, at_end},
         {"0000000000000000000000.5", bits_of(0.5), at_end},
+        // More leading zeros than M has digits take none of its places: the
+        // eighteenth significant digit still counts (1e17 + 9 rounds to 1e17 + 16).
+        {std::string(25, '0') + "100000000000000009", bits_of(100000000000000016.0), at_end},
+        {"." + std::string(25, '0') + "100000000000000009e43", bits_of(100000000000000016.0), at_end},
+        {"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 9e18", bits_of(100000000000000016.0), at_end},
     };
     for (const auto& c : cases) check(c);
 }
