@@ -93,10 +93,10 @@ inline unsigned kind_at(const char* p, const char* end) {
 
 // The significant digits of a mantissa as they are read.
 struct digit_tally {
-    std::uint64_t digits = 0;          // the first kept_digits significant digits
-    std::ptrdiff_t room = kept_digits;  // digits still to be read into digits (leading zeros take room too)
-    std::int64_t shift = 0;            // the power of ten the point and the dropped digits add
-    bool refilled = false;             // the room ran out once: at least kept_digits digits came
+    std::uint64_t digits = 0;  // the first kept_digits significant digits
+    int room = kept_digits;    // digits still to be read into digits (leading zeros take room too)
+    std::int64_t shift = 0;    // the power of ten the point and the dropped digits add
+    bool refilled = false;     // the room ran out once: at least kept_digits digits came
 
     bool any_digit() const { return room != kept_digits || refilled; }
 };
@@ -148,7 +148,7 @@ template <bool fraction>
         t = keep_first_digits<fraction>(start, p, t);
         return p;
     }
-    t.room -= p - start;
+    t.room -= static_cast<int>(p - start);
     if constexpr (fraction) t.shift -= p - start;
     return p;
 }
