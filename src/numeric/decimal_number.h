@@ -14,14 +14,13 @@
 #include "numeric/decimal_scaling.h"
 #include "numeric/numeric_syntax.h"
 
-// Between fields: space, tab and line feed. Inside a decimal number a carriage
-// return is a blank as well.
+// Between fields: space, tab and line feed. (Inside a decimal number a
+// carriage return is a blank as well: the scan's table of kinds has it.)
 inline bool is_field_blank(unsigned char c) {
     // One test instead of three, on the path of every field.
     constexpr std::uint64_t set = (1ULL << ' ') | (1ULL << '\t') | (1ULL << '\n');
     return (c < 64) & static_cast<bool>((set >> (c & 63)) & 1);
 }
-inline bool is_number_blank(unsigned char c) { return is_field_blank(c) || c == '\r'; }
 
 inline bool is_suffix(unsigned char c) {
     constexpr std::uint64_t set = (1ULL << '!') | (1ULL << '#') | (1ULL << '%') | (1ULL << '&');
@@ -38,7 +37,7 @@ struct decimal_number {
     std::uint64_t digits;     // its first significant digits, at most 18; 0 when none is nonzero
     std::int64_t exponent;    // the number cut to those digits is digits * 10^exponent
     bool negative;
-    bool integer_literal;     // a digit, and neither a point nor an exponent letter
+    bool integer_literal;     // a digit, and neither a point nor an exponent letter; told only with a suffix
     unsigned char suffix;     // '!', '#', '%', '&', or 0
     std::size_t terminator;   // position of the first non-blank character after the field, or the line's length
 };
@@ -101,11 +100,11 @@ struct digit_tally {
     bool any_digit() const { return room != kept_digits || refilled; }
 };
 
-// Digits from start to end, one at a time, into a tally whose room has not
-// changed since start: those that fit are kept (in the fraction each moves
-// the point one place), leading zeros give their room back when it runs
-// out, and the digits past the first kept_digits significant ones are
-// dropped, not rounded (in the integer part each moves the point one place).
+// The digits from p to end, one at a time, into the tally as it stood
+// before them: those that fit are kept (in the fraction each moves the
+// point one place), leading zeros give their room back when it runs out,
+// and the digits past the first kept_digits significant ones are dropped,
+// not rounded (in the integer part each moves the point one place).
 template <bool fraction>
 [[gnu::noinline, gnu::cold]] inline digit_tally keep_first_digits(const char* p, const char* end, digit_tally t) {
     for (; p != end; ++p) {
