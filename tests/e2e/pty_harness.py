@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Runs the built program in a pseudo-terminal of its own and reads the screen back through pyte.
 
-The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols; everything it writes
+The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols, and every signal at its
+default action, as a shell at a terminal starts a command, whatever the test runner inherited; everything it writes
 is fed to a pyte screen of the same size, so a test can look at the text, colours and cursor the way a user
 would see them, and at the raw bytes. Cursor-position queries (ESC [6n) are answered from pyte's cursor, as a
 real terminal would, unless answer_cpr is false (a terminal that never answers); primary device attributes
@@ -149,13 +150,14 @@ class Session:
 
         slave = self.slave
 
-        def make_controlling_terminal():
+        def start_as_from_a_shell():
+            e2e_support.default_signals()
             # start_new_session has already made the child a session leader without a terminal.
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
         self.proc = subprocess.Popen(
             [*e2e_support.PROGRAM, *args], stdin=stdin, stdout=stdout, stderr=self.slave,
-            env=full_env, start_new_session=True, preexec_fn=make_controlling_terminal, close_fds=True)
+            env=full_env, start_new_session=True, preexec_fn=start_as_from_a_shell, close_fds=True)
         for f in self._files:
             f.close()
 
