@@ -65,7 +65,7 @@ std::vector<double> sample_of_x() {
     }
     for (int i = 0, n = sweep_size(5000); i < n; ++i)
         xs.push_back(std::ldexp(unit(random), -static_cast<int>(random() % 1074)));
-    for (int i = -sweep_size(3000); i <= sweep_size(3000); ++i) xs.push_back(i);
+    for (int i = -sweep_size(3000), n = -i; i <= n; ++i) xs.push_back(i);
     for (int i = 0, n = sweep_size(10000); i < n; ++i) xs.push_back(-16.0 + unit(random) * 4);
     std::uniform_real_distribution<double> top(0x1p1022, 0x1p1023);
     for (int i = 0, n = sweep_size(5000); i < n; ++i) xs.push_back((i % 2 ? -1 : 1) * top(random));

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace {
@@ -21,11 +22,19 @@ int asked_percent() {
     return *end == '\0' && percent >= 1 && percent <= 100 ? static_cast<int>(percent) : 0;
 }
 
+// A setting that is no percentage fails each test that reads it, once.
 int percent() {
+    static const testing::TestInfo* told_test = nullptr;
+    static std::string told_setting;
     int p = asked_percent();
     if (p == 0) {
-        ADD_FAILURE() << "MERIDOLT_SWEEP=" << std::getenv("MERIDOLT_SWEEP")
-                      << ": the percentage of each sweep's sample, a whole number from 1 to 100";
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string setting = std::getenv("MERIDOLT_SWEEP");
+        if (test == nullptr || test != told_test || setting != told_setting)
+            ADD_FAILURE() << "MERIDOLT_SWEEP=" << setting
+                          << ": the percentage of each sweep's sample, a whole number from 1 to 100";
+        told_test = test;
+        told_setting = setting;
         return 100;
     }
     return p;
