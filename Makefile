@@ -7,7 +7,7 @@
 #                   clang, sanitizer, no-x87 and fuzz-smoke configurations, the package and the
 #                   64-bit Arm build, every sweep whole. Each part prints one line, and its output
 #                   only when it fails (kept in build-logs/); the run ends with "N passed, N failed"
-# make test-main, test-clang, test-sanitize, test-nox87, test-fuzz, test-deb, test-arm64
+# make test-main, test-arm64, test-clang, test-sanitize, test-nox87, test-fuzz, test-deb
 #                 - one part of make test, in one line; make part-main ... runs it with all its output
 # make bench      - install what the benchmarks need, build and run them
 # make deb        - build the Debian packages meridolt_<version>_<arch>.deb for this
@@ -18,7 +18,8 @@
 # Options: WERROR=ON makes every warning an error, in every configuration; CI (where
 # CI is set in the environment) builds that way. SWEEP=N checks N % of each sweep's sample
 # (1 to 100; make test 100, make check 5). FUZZ_RUNS=N inputs for each fuzz target.
-# JOBS=N compiles and tests N at a time. CCACHE= compiles without ccache.
+# JOBS=N compiles and tests N at a time in a part, PARTS_AT_ONCE=N parts at a time (2).
+# CCACHE= compiles without ccache.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 WERROR ?= $(if $(CI),ON,OFF)
@@ -44,12 +45,10 @@ ARM64_EMULATOR = qemu-aarch64 -L /
 # The makes that cmake --build starts say nothing of the directories they enter.
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
-TEST_PARTS = main clang sanitize nox87 fuzz deb arm64
+# The parts of make test, in the order they start.
+TEST_PARTS = main arm64 clang sanitize nox87 fuzz deb
 .PHONY: deps-build deps-test deps-bench deps-arm64 build run install uninstall deb deb-host deb-arm64 help \
         check test $(TEST_PARTS:%=test-%) $(TEST_PARTS:%=part-%) bench clean
-# The parts of make test run one after another (each compiles and tests JOBS at a time), so
-# that their lines come in order.
-.NOTPARALLEL:
 
 deps-build:
 	@./scripts/install-deps build
@@ -93,27 +92,27 @@ deb-host: deps-build
 deb-arm64: deps-arm64
 	$(call package,build-deb-arm64,--toolchain $(abspath $(ARM64_TOOLCHAIN)))
 
-# A part of the test run in one line (scripts/test-part); its ctest leaves a report for that line.
+# Parts of the test run, each in one line (scripts/test-part); a part's ctest leaves a report for
+# that line. make test runs PARTS_AT_ONCE parts at a time: while one part's terminal tests wait
+# on the program, another's compiles use the processors. The ones that share the most compiled
+# objects with the default build come after it.
 PART = ./scripts/test-part
+PARTS_AT_ONCE ?= 2
 CTEST = ctest --output-on-failure -j $(JOBS) $(if $(MERIDOLT_RESULTS),--output-junit $(MERIDOLT_RESULTS)/ctest.xml)
 # The share of each sweep's sample that the unit tests check, in percent.
 SWEEP_CHECK := $(if $(filter command line environment,$(origin SWEEP)),$(SWEEP),5)
 SWEEP ?= 100
 
 test: deps-test
-	@rm -f $(TEST_PARTS:%=build-logs/%.counts)
-	@-$(MAKE) -k $(TEST_PARTS:%=test-%)
-	@$(PART) --sum $(TEST_PARTS)
+	@$(PART) --sum --at-once $(PARTS_AT_ONCE) $(foreach p,$(TEST_PARTS),$(p)='$(MAKE) part-$(p)')
 
 # The default build's unit and end-to-end tests with a small share of each sweep: the tier for
 # the edit loop.
 check: deps-test
-	@rm -f build-logs/check.counts
-	@-$(PART) check '$(MAKE) part-main SWEEP=$(SWEEP_CHECK)'
-	@$(PART) --sum check
+	@$(PART) --sum check='$(MAKE) part-main SWEEP=$(SWEEP_CHECK)'
 
 $(TEST_PARTS:%=test-%): test-%: deps-test
-	@$(PART) $* '$(MAKE) part-$*'
+	@$(PART) $*='$(MAKE) part-$*'
 
 # The default build and all its tests: unit, end-to-end, the sources, and the unit tests once
 # more in one process, in an order shuffled anew each run.
