@@ -45,6 +45,12 @@ def wait_until(predicate, what, timeout=15):
 # What a VT220-class terminal (xterm among them) answers to a primary device attributes request.
 DEVICE_ATTRIBUTES_ANSWER = b"\x1b[?62;c"
 
+# Written to the terminal once the program has ended. A pty passes what is written to it on to the reading side
+# a little later, from a kernel worker; under load that can take longer than the reader's pause between looks.
+# Bytes come out in the order they went in, so once this is read, all the program wrote has been. It is taken
+# out of the output.
+END_MARK = b"\x1b_pty-harness: the program has ended\x1b\\"
+
 
 def assert_terminal_put_back(test, s):
     """termios as found, and the last word on cursor, scroll region and attributes is the terminal's own
@@ -114,6 +120,9 @@ class Session:
         self._out = bytearray()
         self._exited = False
         self._status = None
+        self._ending = False  # END_MARK is on its way
+        self._ended = False  # and has been read
+        self._held = b""  # what may be the start of END_MARK
 
         self.master, self.slave = os.openpty()
         reported_rows, reported_cols = reported_size or (rows, cols)
@@ -212,9 +221,24 @@ class Session:
             if not data:
                 return
             with self._lock:
-                self._out += data
-                self.stream.feed(data)
+                if self._ending:
+                    data = self._held + data
+                    at = data.find(END_MARK)
+                    if at >= 0:
+                        self._take_in(data[:at])
+                        self._ended = True
+                        self._lock.notify_all()
+                        return
+                    # The mark may come in two reads: its start is held back until the rest shows.
+                    keep = next((n for n in range(min(len(END_MARK) - 1, len(data)), 0, -1)
+                                 if END_MARK.startswith(data[-n:])), 0)
+                    data, self._held = data[:len(data) - keep], data[len(data) - keep:]
+                self._take_in(data)
                 self._lock.notify_all()
+
+    def _take_in(self, data):
+        self._out += data
+        self.stream.feed(data)
 
     # --- what tests use ----------------------------------------------------------------------------------
 
@@ -281,8 +305,17 @@ class Session:
             status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError("program still running after %ss; screen:\n%s" % (timeout, self._text()))
-        # Everything it wrote is in the pty by now; the reader stops once that is taken in.
+        # The reader stops once it has taken in all the program wrote: up to END_MARK, written after it.
         with self._lock:
+            if not self._ending:
+                self._ending = True
+                try:
+                    os.write(self.slave, END_MARK)
+                except OSError:
+                    self._ended = True
+            deadline = time.monotonic() + timeout
+            while not self._ended and self._reader.is_alive() and time.monotonic() < deadline:
+                self._lock.wait(0.1)
             self._exited = True
         self._reader.join(timeout)
         self._status = status
