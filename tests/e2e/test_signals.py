@@ -13,16 +13,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, default_signals, harness  # noqa: E402
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
-
-
-def default_signals():
-    # Whatever the test runner ignores, the program starts with the defaults.
-    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE):
-        signal.signal(s, signal.SIG_DFL)
 
 
 class Redirected:
@@ -202,6 +196,36 @@ class TerminalSignals(unittest.TestCase):
             self.assert_terminal_put_back(s)
         finally:
             s.close()
+
+    def test_the_program_starts_with_default_signals_whatever_the_runner_ignores_or_blocks(self):
+        # The runner may have been started by nohup or as a background job of a script: SIGHUP, SIGINT and
+        # SIGQUIT ignored, or a signal blocked. The program under test still starts as from a shell at a
+        # terminal, and takes each signal as its own.
+        for sig, ends_with in ((signal.SIGINT, None), (signal.SIGHUP, 128 + signal.SIGHUP),
+                               (signal.SIGQUIT, 128 + signal.SIGQUIT)):
+            for inherited in ("ignored", "blocked"):
+                with self.subTest(signal=sig.name, inherited=inherited):
+                    if inherited == "ignored":
+                        self.addCleanup(signal.signal, sig, signal.signal(sig, signal.SIG_IGN))
+                    else:
+                        self.addCleanup(signal.pthread_sigmask, signal.SIG_SETMASK,
+                                        signal.pthread_sigmask(signal.SIG_BLOCK, {sig}))
+                    s = self.session()
+                    try:
+                        s.wait_for("Input x?")
+                        s.send(b"12")
+                        s.wait_for("Input x? 12")
+                        s.kill(sig)
+                        if ends_with is None:
+                            s.wait_for("Hit any key to return to system")
+                            self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
+                            self.assertEqual(s.press_until_exit(), STATUS_BREAK)
+                        else:
+                            self.assertEqual(s.wait_exit(timeout=15), ends_with)
+                        self.assert_terminal_put_back(s)
+                    finally:
+                        s.close()
+                        self.doCleanups()
 
     def test_crash_signal_puts_the_terminal_back_and_dies_of_it(self):
         s = self.session()

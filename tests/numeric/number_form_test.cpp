@@ -10,8 +10,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/number_form.h"
+#include "support/sweep.h"
 
 namespace {
 
@@ -252,7 +254,12 @@ void expect_digits_match(exact_decimal& reference, double x) {
 // nearest 16-digit decimal.
 TEST(GenerateDigits, EveryEstimateClassGivesTheNearestSixteenDigits) {
     exact_decimal reference;
-    for (std::uint64_t exponent = 1; exponent <= 2046; ++exponent) {
+    // A cut sweep takes every so many exponents, and the highest.
+    std::vector<std::uint64_t> exponents;
+    const std::uint64_t step = 2046 / static_cast<std::uint64_t>(sweep_size(2046));
+    for (std::uint64_t e = 1; e < 2046; e += step) exponents.push_back(e);
+    exponents.push_back(2046);
+    for (std::uint64_t exponent : exponents) {
         for (std::uint64_t top = 0; top < 128; ++top) {
             std::uint64_t low = (exponent << 52) | (top << 45);
             expect_digits_match(reference, from_bits(low));
@@ -273,7 +280,7 @@ TEST(GenerateDigits, EveryEstimateClassGivesTheNearestSixteenDigits) {
 TEST(GenerateDigits, RandomDoublesAndDecimalNeighbours) {
     exact_decimal reference;
     std::mt19937_64 random(20261223);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0, n = sweep_size(100000); i < n; ++i) {
         double x = from_bits(random() & 0x7FFFFFFFFFFFFFFF);
         if (!std::isfinite(x) || x == 0) continue;
         expect_digits_match(reference, x);

@@ -22,6 +22,7 @@
 #include "support/full_scaling.h"
 #include "support/mpfr_number.h"
 #include "support/raised.h"
+#include "support/sweep.h"
 
 namespace {
 
@@ -226,7 +227,11 @@ TEST(DecimalScaling, RoundingToDoubleKeepsSubnormalsAndTheOverflowBound) {
 TEST(DecimalScaling, QuickScalingAgreesWithTheFullScaling) {
     std::mt19937_64 rng(3);
     int declined = 0;
-    const int count = 1000000;
+    const int count = sweep_size(1000000);
+    sweep_report report([&] {
+        return formatted("  the one-product scaling declined %d of %d (%.2f%%)\n", declined, count,
+                         100.0 * declined / count);
+    });
     for (int i = 0; i < count; ++i) {
         std::uint64_t m = 100000000000000000 + rng() % 900000000000000000;
         if (i % 2) m -= m % 1000000000;  // short texts: trailing zeros
@@ -240,7 +245,6 @@ TEST(DecimalScaling, QuickScalingAgreesWithTheFullScaling) {
         ASSERT_EQ(quick.overflow, full.overflow) << m << "e" << e;
         ASSERT_EQ(quick.bits, full.bits) << m << "e" << e;
     }
-    std::printf("  the one-product scaling declined %d of %d (%.2f%%)\n", declined, count, 100.0 * declined / count);
     EXPECT_LT(declined, count / 4);  // subnormals and near-halfway values only
 }
 
@@ -362,8 +366,14 @@ decimal_text random_text(std::mt19937_64& rng) {
 
 TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
     std::mt19937_64 rng(2026);
-    const int count = 200000;
+    const int count = sweep_size(200000);
     int nonzero = 0, moved = 0, moved_short = 0, short_texts = 0, truncated = 0, truncated_moved = 0;
+    sweep_report report([&] {
+        return formatted("  %d nonzero texts: %d (%.3f%%) one unit from the nearest Double of their first 18 digits "
+                         "(%d of %d texts of at most 17 digits); %d of %d texts with dropped digits differ from the "
+                         "nearest Double of all their digits\n",
+                         nonzero, moved, 100.0 * moved / nonzero, moved_short, short_texts, truncated_moved, truncated);
+    });
     mpq_t exact, cut;
     mpq_inits(exact, cut, nullptr);
     for (int n = 0; n < count; ++n) {
@@ -423,10 +433,6 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
         }
     }
     mpq_clears(exact, cut, nullptr);
-    std::printf("  %d nonzero texts: %d (%.3f%%) one unit from the nearest Double of their first 18 digits "
-                "(%d of %d texts of at most 17 digits); %d of %d texts with dropped digits differ from the "
-                "nearest Double of all their digits\n",
-                nonzero, moved, 100.0 * moved / nonzero, moved_short, short_texts, truncated_moved, truncated);
     EXPECT_LT(moved, nonzero / 100);  // two roundings move only a few results
     EXPECT_GT(nonzero, count / 2);
 }

@@ -6,12 +6,14 @@
 
 #include "frame/run_exit.h"
 #include "core/run_state.h"
+#include "support/child_signals.h"
 
 child_run run_in_child(const std::function<void()>& fn) {
     int out[2];
     if (::pipe(out) != 0) return {-1, {}};
     pid_t pid = ::fork();
     if (pid == 0) {
+        start_from_default_signals();
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
