@@ -57,7 +57,9 @@ int wait_for_one_key() {
         take_break_signal();
         console_follow_terminal();  // the wait shows nothing to draw again
         tty_read r = tty_input_read(-1);
-        if (r.status == tty_status::ended) return 0;  // the terminal has gone: nobody to wait for
+        // The terminal has gone: nobody to wait for, and the run ends as its
+        // hang-up ends it.
+        if (r.status == tty_status::ended) return SIGHUP;
         if (r.status != tty_status::byte) continue;
         tty_input_unread(&r.byte, 1);
         auto key = read_key(false);

@@ -4,6 +4,8 @@
 // outside plays Ctrl-Break, the one key a terminal cannot send.
 #include "keyboard/keyboard_reading.h"
 
+#include <csignal>
+
 #include "console/console.h"
 #include "core/run_end.h"
 #include "host/signals.h"
@@ -53,8 +55,11 @@ std::optional<key_event> next_event(bool wait) {
             if (!wait) return std::nullopt;
             continue;
         }
-        // The terminal has gone (hung up): no key will ever come.
-        if (first.status == tty_status::ended) end_of_run();
+        // The terminal has gone (hung up): no key will ever come. The run
+        // ends as the hang-up ends it, whether the kernel's SIGHUP has been
+        // handled yet, is still on its way, or was ignored: the dialogue did
+        // not come to its end.
+        if (first.status == tty_status::ended) end_on_signal(SIGHUP);
         // The keys are raw, so the terminal's suspend character comes as a
         // byte; it stops the run as it would stop any job at the shell, and
         // is no key. The stop gives the terminal back; the continue shows at

@@ -99,7 +99,7 @@ class _AnsweringScreen(pyte.Screen):
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
                  answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None,
-                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False):
+                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False, ignored_signals=()):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -172,6 +172,8 @@ class Session:
 
         def start_as_from_a_shell():
             e2e_support.default_signals()
+            for sig in ignored_signals:  # as nohup leaves SIGHUP, say
+                signal.signal(sig, signal.SIG_IGN)
             # start_new_session has already made the child a session leader without a terminal.
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 

@@ -3,6 +3,7 @@
 128 + n and the terminal put back; SIGINT is the break while x is typed and
 is dropped during the final key wait; SIGPIPE never ends the run; a crash
 signal puts the terminal back before the process dies of it."""
+import itertools
 import os
 import resource
 import select
@@ -111,8 +112,8 @@ class RedirectedSignals(unittest.TestCase):
 
 
 class TerminalSignals(unittest.TestCase):
-    def session(self):
-        return harness().Session(env={"NO87": None})
+    def session(self, **options):
+        return harness().Session(env={"NO87": None}, **options)
 
     def assert_terminal_put_back(self, s):
         harness().assert_terminal_put_back(self, s)
@@ -136,10 +137,12 @@ class TerminalSignals(unittest.TestCase):
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the
         # run gets its SIGHUP and ends, in line entry and in the key wait,
-        # instead of waiting or spinning on a terminal that is gone.
-        for phase in ("line entry", "key wait"):
-            with self.subTest(phase=phase):
-                s = self.session()
+        # instead of waiting or spinning on a terminal that is gone. It ends
+        # as the hang-up ends it also where the terminal's silence comes
+        # first, and under nohup, where no signal comes at all.
+        for phase, ignored in itertools.product(("line entry", "key wait"), ((), (signal.SIGHUP,))):
+            with self.subTest(phase=phase, ignored=[sig.name for sig in ignored]):
+                s = self.session(ignored_signals=ignored)
                 try:
                     s.wait_for("Input x?")
                     if phase == "key wait":
