@@ -123,7 +123,7 @@ void BM_DecodeKeyStream(benchmark::State& st) {
     for (auto _ : st) {
         std::size_t at = 0, keys = 0;
         while (at < s.size()) {
-            decoded d = decode_key(bytes + at, std::min(s.size() - at, longest_key_sequence), true);
+            decoded d = decode_key(bytes + at, std::min(s.size() - at, longest_key_sequence), more_bytes::none_coming);
             at += d.length;
             ++keys;
         }
@@ -175,13 +175,13 @@ void wait_two_seconds(benchmark::State& st, waiter how) {
         if (how == waiter::read_key) {
             // Line entry's wait.
             tty_input_open(slave);
-            benchmark::DoNotOptimize(read_key(true));
-            while (key_waiting()) read_key(false);
+            benchmark::DoNotOptimize(read_key(input_wait::until_input));
+            while (key_waiting()) read_key(input_wait::at_once);
         } else if (how == waiter::key_wait_loop) {
             // The dialogue's key wait: polling, with the sleep in between.
             tty_input_open(slave);
             while (poll_key().empty()) wait_for_key();
-            while (key_waiting()) read_key(false);
+            while (key_waiting()) read_key(input_wait::at_once);
         } else {
             char b[8];
             benchmark::DoNotOptimize(::read(slave, b, sizeof b));

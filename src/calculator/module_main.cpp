@@ -7,7 +7,6 @@
 #include "console/print_statement.h"
 #include "keyboard/input_statement.h"
 #include "keyboard/key_polling.h"
-#include "keyboard/keyboard_reading.h"
 #include "core/run_end.h"
 #include "core/errors.h"
 

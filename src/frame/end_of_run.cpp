@@ -19,7 +19,7 @@
 #include "frame/run_exit.h"
 #include "host/signals.h"
 #include "host/terminal.h"
-#include "host/tty_input.h"
+#include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
 
 namespace {
@@ -49,24 +49,6 @@ void pause_briefly() {
     }
 }
 
-// Waits for one key. Returns the terminating signal that came instead, or 0.
-// A SIGINT from outside is dropped here: the run is already ending.
-int wait_for_one_key() {
-    for (;;) {
-        if (int s = terminating_signal()) return s;
-        take_break_signal();
-        console_follow_terminal();  // the wait shows nothing to draw again
-        tty_read r = tty_input_read(-1);
-        // The terminal has gone: nobody to wait for, and the run ends as its
-        // hang-up ends it.
-        if (r.status == tty_status::ended) return SIGHUP;
-        if (r.status != tty_status::byte) continue;
-        tty_input_unread(&r.byte, 1);
-        auto key = read_key(false);
-        if (key && (key->kind == key_kind::character || key->kind == key_kind::extended)) return 0;
-    }
-}
-
 // Returns the terminating signal that ended the wait, or 0. The keys come
 // in the terminal's own raw mode, taken at start-up and again after a stop,
 // which every put-back of the terminal knows.
@@ -74,14 +56,17 @@ int key_wait() {
     write_frame_text("\r\n");
     write_frame_message(message_hit_any_key);
     pause_briefly();
-    if (tty_input_fd() < 0) tty_input_open(0);
-    int signal_number = terminating_signal();
-    if (signal_number == 0) {
-        tty_input_discard();
-        signal_number = wait_for_one_key();
+    input_event ended_by = wait_for_any_key();
+    int signal_number = 0;
+    switch (ended_by.kind) {
+        case input_kind::ending_signal: signal_number = ended_by.signal_number; break;
+        // The terminal has gone: nobody to wait for, and the run ends as its
+        // hang-up ends it.
+        case input_kind::terminal_gone: signal_number = SIGHUP; break;
+        case input_kind::key:
+        case input_kind::input_ended:
+        case input_kind::terminal_changed: break;
     }
-    // What is left of a longer key sequence must not reach the shell.
-    tty_input_discard();
     // Ended while stopped, the run has already given the terminal back: the
     // screen is the shell's, and nothing more goes to it.
     if (!terminal_given_back()) write_frame_text("\r\n");
@@ -153,7 +138,7 @@ void carry_out_run_end(const run_end_request& request) {
             end_code = 0;
             finish(exit_status_for(end_code), true);
         case run_end_kind::break_key:
-            tty_input_discard();
+            discard_typed_keys();
             end_code = message_break;
             console_leave_pending_wrap();
             write_frame_message(message_break);

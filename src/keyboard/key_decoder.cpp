@@ -373,7 +373,8 @@ decoded decode_escape(const unsigned char* b, std::size_t n, bool complete) {
 
 }  // namespace
 
-decoded decode_key(const unsigned char* bytes, std::size_t count, bool complete) {
+decoded decode_key(const unsigned char* bytes, std::size_t count, more_bytes to_come) {
+    const bool complete = to_come == more_bytes::none_coming;
     if (count == 0) return more();
     unsigned char b = bytes[0];
     if (b == escape_byte) return decode_escape(bytes, count, complete);

@@ -150,8 +150,6 @@ edit_outcome apply_key(entry_state& state, key_event key) {
         case key_kind::character: apply_character_action(state, key.code, out); break;
         case key_kind::extended: apply_extended_action(state, key.code, out); break;
         case key_kind::break_key: apply_character_action(state, pc_char::ctrl_c, out); break;
-        case key_kind::screen_resumed:
-        case key_kind::screen_resized: break;  // line entry draws the entry again itself
     }
     return out;
 }

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard/keyboard_reading.h"
+#include "keyboard/key_event.h"
 
 inline constexpr std::size_t max_line_length = 255;
 inline constexpr std::size_t max_batch_length = 16;

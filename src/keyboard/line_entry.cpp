@@ -4,6 +4,7 @@
 // steps out through the console.
 #include "keyboard/line_entry.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
+#include "keyboard/input_event.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
-#include "keyboard/redirected_input.h"
 
 namespace {
 
@@ -146,41 +147,39 @@ std::string enter_line() {
         // already there is taken at once, without the cursor blinking up
         // for each character of a paste. With nothing shown there is no
         // cursor to show, and no need to look ahead.
-        bool waits = screen.on && (input_redirected ? !input_byte_waiting() : !key_waiting());
+        bool waits = screen.on && !input_waiting();
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
+        input_event e = *next_input(input_wait::until_input);
+        // A signal that ends the run, or a terminal that has gone (which ends
+        // it as its hang-up does), ends it at once: nothing more is drawn.
+        if (e.kind == input_kind::ending_signal) end_on_signal(e.signal_number);
+        if (e.kind == input_kind::terminal_gone) end_on_signal(SIGHUP);
+        if (waits) screen.cursor(cursor_shape::hidden);
         edit_outcome outcome;
-        if (input_redirected) {
-            input_event e = next_input_byte();
-            if (waits) screen.cursor(cursor_shape::hidden);
-            if (e.kind == input_event_kind::screen_changed) {
+        switch (e.kind) {
+            case input_kind::terminal_changed:
                 screen.follow(state, e.change);
                 continue;
-            }
-            if (e.kind == input_event_kind::break_signal) {
-                // A SIGINT from outside is the break key here too.
-                outcome = apply_key(state, {key_kind::break_key, 0});
-            } else if (e.kind == input_event_kind::end) {
+            case input_kind::input_ended:
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
                 state.cursor = state.text.size();
                 screen.show(state, {});
                 screen.finish();
                 raise_error(run_time_error::input_past_end_of_file);
-            } else {
-                outcome = apply_input_byte(state, line_ends, e.byte);
-            }
-        } else {
-            std::optional<key_event> key = read_key(true);
-            if (waits) screen.cursor(cursor_shape::hidden);
-            if (!key) continue;
-            if (key->kind == key_kind::screen_resumed || key->kind == key_kind::screen_resized) {
-                screen.follow(state, key->kind == key_kind::screen_resumed ? terminal_change::resumed
-                                                                           : terminal_change::resized);
-                continue;
-            }
-            // Typed keys that a plain screen could not show are refused
-            // there; redirected bytes are the line whatever the screen.
-            outcome = screen.plain ? apply_key_plain(state, *key) : apply_key(state, *key);
+            case input_kind::key:
+                if (input_redirected && e.key.kind == key_kind::character)
+                    outcome = apply_input_byte(state, line_ends, e.key.code);
+                else if (input_redirected)
+                    // A SIGINT from outside is the break key here too.
+                    outcome = apply_key(state, e.key);
+                else
+                    // Typed keys that a plain screen could not show are refused
+                    // there; redirected bytes are the line whatever the screen.
+                    outcome = screen.plain ? apply_key_plain(state, e.key) : apply_key(state, e.key);
+                break;
+            case input_kind::ending_signal:
+            case input_kind::terminal_gone: break;  // ended above
         }
 
         screen.show(state, outcome);
