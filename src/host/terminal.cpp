@@ -237,11 +237,11 @@ bool quiet_for_answers() {
 
 }  // namespace
 
-bool terminal_open(bool output_redirected, bool input_redirected) {
-    if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) keyboard_fd = 0;
-    if (!output_redirected) {
+bool terminal_open(standard_handles handles) {
+    if (!handles.input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) keyboard_fd = 0;
+    if (!handles.output_redirected) {
         screen_fd = 1;
-    } else if (!input_redirected) {
+    } else if (!handles.input_redirected) {
         screen_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         screen_fd_opened = screen_fd >= 0;
     }
@@ -256,9 +256,9 @@ int terminal_suspend_character() {
     return c;
 }
 
-void terminal_take(bool screen_asked) {
+void terminal_take(screen_question question) {
     int terminal = job_terminal();
-    if (terminal >= 0 && (keyboard_fd >= 0 || screen_asked)) {
+    if (terminal >= 0 && (keyboard_fd >= 0 || question == screen_question::asked)) {
         // Setting the terminal's settings as they are is a touch: the kernel
         // stops a background job here (SIGTTOU) until it is in the
         // foreground, before anything has been changed or asked. Nothing
