@@ -19,14 +19,19 @@
 # make dist-arm64 - the release archive of the static program for 64-bit Arm
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
 # make uninstall  - remove what the last install put in place (again: nothing, quietly)
+# make clean      - remove the build directories, packages and archives
 # make help       - this text
-# Options: WERROR=ON makes every warning an error, in every configuration; CI (where
-# CI is set in the environment) builds that way. SWEEP=N checks N % of each sweep's sample
-# (1 to 100; make test 100, make check 5). FUZZ_RUNS=N inputs for each fuzz target.
-# JOBS=N compiles and tests N at a time in a part, PARTS_AT_ONCE=N parts at a time (2).
-# CCACHE= compiles without ccache.
+# Options: WERROR=ON makes every warning an error, in every configuration but the Debian
+# package's (built with Debian's flags); CI (where CI is set in the environment) builds that way.
+# SWEEP=N checks N % of each sweep's sample (1 to 100; make test 100, make check 5).
+# FUZZ_RUNS=N inputs for each fuzz target. JOBS=N compiles and tests N at a time in a part,
+# PARTS_AT_ONCE=N parts at a time (2). CCACHE= compiles without ccache.
+# CMAKE_FLAGS='-DNAME=VALUE ...' adds options to every configuration of every target, the
+# package's, the archives' and the Arm build's included; they come last, so that they win.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The scripts that configure builds of their own take it from the environment.
+export CMAKE_FLAGS
 WERROR ?= $(if $(CI),ON,OFF)
 # Compiles go through ccache, where there is one: the configurations of make test compile many
 # sources with the same flags, and ccache hands each such object out once compiled. It takes the
@@ -41,7 +46,10 @@ export CCACHE_NOHASHDIR := 1
 # For the configurations that scripts set up.
 export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
 endif
-CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR) -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
+# $(call configure,DIRECTORY,BUILD TYPE,OPTIONS): the one configure step of each build directory
+# that this file sets up: the warning setting, ccache, the options given, then CMAKE_FLAGS.
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=$(2) -DMERIDOLT_WERROR=$(WERROR) \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) $(3) $(CMAKE_FLAGS) >/dev/null
 PREFIX ?= /usr/local
 # What runs a program built for 64-bit Arm on this machine.
 ARM64_EMULATOR = qemu-aarch64 -L /
@@ -66,7 +74,7 @@ deps-deb:
 	@./scripts/install-deps deb
 
 build: deps-build
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	$(call configure,build,Release)
 	cmake --build build -j $(JOBS) --target meridolt
 
 run: build
@@ -121,35 +129,34 @@ $(TEST_PARTS:%=test-%): test-%: deps-test
 # The default build and all its tests: unit, end-to-end, the sources, and the unit tests once
 # more in one process, in an order shuffled anew each run.
 part-main:
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
+	$(call configure,build,Release,-DBUILD_TESTING=ON)
 	cmake --build build -j $(JOBS)
 	cd build && MERIDOLT_SWEEP=$(SWEEP) $(CTEST)
 
 # The whole build with the other compiler, and its unit tests.
 part-clang:
-	$(CONFIGURE) -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON >/dev/null
+	$(call configure,build-clang,Release,-DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON)
 	cmake --build build-clang -j $(JOBS)
 	cd build-clang && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 part-sanitize:
-	$(CONFIGURE) -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+	$(call configure,build-sanitize,Debug,-DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON)
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests
 	cd build-sanitize && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
 # The configuration of a machine without an x87 unit: software arithmetic
 # only; and the number display form's portable digit split.
 part-nox87:
-	$(CONFIGURE) -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON \
-	  -DBUILD_TESTING=ON >/dev/null
+	$(call configure,build-nox87,Release,-DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON -DBUILD_TESTING=ON)
 	cmake --build build-nox87 -j $(JOBS)
 	cd build-nox87 && MERIDOLT_SWEEP=$(SWEEP) $(CTEST)
 
 # Each fuzz target, briefly, so that it keeps building and its corpus-free start holds.
 FUZZ_RUNS ?= 20000
 part-fuzz:
-	$(CONFIGURE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON \
-	  -DMERIDOLT_FUZZ_RUNS=$(FUZZ_RUNS) >/dev/null
+	$(call configure,build-fuzz,RelWithDebInfo,-DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON \
+	  -DMERIDOLT_FUZZ_RUNS=$(FUZZ_RUNS))
 	cmake --build build-fuzz -j $(JOBS)
 	cd build-fuzz && $(CTEST) -L fuzz
 
@@ -167,9 +174,9 @@ help:
 	@sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' $(firstword $(MAKEFILE_LIST))
 
 bench: deps-bench
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
+	$(call configure,build,Release,-DMERIDOLT_BENCH=ON)
 	cmake --build build -j $(JOBS)
-	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
 	rm -rf build-logs build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
