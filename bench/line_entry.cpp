@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Line entry's speed goals, each against a plain peer in the same run:
+// Line entry's speed goals, each against a simple peer in the same run:
 // - a pasted line is drawn with one tail rewrite per batch of 16: the
 //   bytes sent to the terminal against the minimum, and the time against
 //   fgets of the same bytes;
 // - decoding terminal key sequences against fgets of the same bytes;
 // - waiting for a key uses no processor time: CPU time of a 2-second wait
-//   in read_key against a plain blocking read() on the same terminal.
+//   in read_key against a blocking read() on the same terminal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -154,7 +154,7 @@ double thread_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-enum class waiter { read_key, key_wait_loop, plain_read };
+enum class waiter { read_key, key_wait_loop, blocking_read };
 
 // A key typed after 2 seconds into a pseudo-terminal; the wait is timed in
 // processor time.
@@ -197,7 +197,7 @@ void wait_two_seconds(benchmark::State& st, waiter how) {
 }
 void BM_WaitForKey_ReadKey(benchmark::State& st) { wait_two_seconds(st, waiter::read_key); }
 void BM_WaitForKey_PollKeyLoop(benchmark::State& st) { wait_two_seconds(st, waiter::key_wait_loop); }
-void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, waiter::plain_read); }
+void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, waiter::blocking_read); }
 BENCHMARK(BM_WaitForKey_ReadKey)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitForKey_PollKeyLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_WaitForKey_BlockingRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

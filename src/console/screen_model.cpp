@@ -92,13 +92,17 @@ void set_style(screen_model& m, int style, std::string& out) {
     m.term_cursor_style = style;
 }
 
-void set_cursor_visible(screen_model& m, bool visible, std::string& out) {
-    if (m.term_cursor_visible == visible) return;
-    out += visible ? screen_show_cursor_form : screen_hide_cursor_form;
-    m.term_cursor_visible = visible;
+void show_cursor(screen_model& m, std::string& out) {
+    if (m.term_cursor_visible) return;
+    out += screen_show_cursor_form;
+    m.term_cursor_visible = true;
 }
-void show_cursor(screen_model& m, std::string& out) { set_cursor_visible(m, true, out); }
-void hide_cursor(screen_model& m, std::string& out) { set_cursor_visible(m, false, out); }
+
+void hide_cursor(screen_model& m, std::string& out) {
+    if (!m.term_cursor_visible) return;
+    out += screen_hide_cursor_form;
+    m.term_cursor_visible = false;
+}
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The screen model of the console output device and the terminal bytes
-// that show it: a struct of values and pure functions that append ECMA-48/xterm
-// sequences to a byte buffer, leaving the writing to the host.
+// that show it: a struct of values and pure functions that append
+// ECMA-48/xterm sequences to a byte buffer, leaving the writing to the host.
 #pragma once
 #include <string>
 #include <string_view>

@@ -73,7 +73,10 @@ int key_wait() {
     return signal_number;
 }
 
-[[noreturn]] void finish(int exit_status, bool may_wait) {
+// Whether this end may offer the key wait (when key_wait_wanted says so).
+enum class key_wait_offer { when_wanted, never };
+
+[[noreturn]] void finish(int exit_status, key_wait_offer offer) {
     if (ending) {
         // Something failed while the run was already ending (a write of the
         // restore, say): the end that began names the status.
@@ -81,7 +84,8 @@ int key_wait() {
     } else {
         ending = true;
         ending_status = exit_status;
-        if (may_wait && key_wait_wanted(end_code, input_redirected, output_redirected)) {
+        if (offer == key_wait_offer::when_wanted &&
+            key_wait_wanted(end_code, {.input_redirected = input_redirected, .output_redirected = output_redirected})) {
             if (int s = key_wait()) ending_status = exit_status = signal_exit_base + s;
         }
         restore_display_state();
@@ -102,14 +106,14 @@ int key_wait() {
 [[noreturn]] void report_and_finish(std::uint16_t number) {
     // A failure while the run already ends (its own output failing, say)
     // has nobody left to report to.
-    if (ending) finish(0, false);
+    if (ending) finish(0, key_wait_offer::never);
     failure_address at = current_failure_address();
     end_code = number;
     // Temporaries of unfinished statements (key texts) are owned by the
     // statements themselves and go with the unwinding: nothing to release.
     arith::reset();
     write_frame_text(error_report(number, at));
-    finish(exit_status_for(number), true);
+    finish(exit_status_for(number), key_wait_offer::when_wanted);
 }
 
 }  // namespace
@@ -120,8 +124,8 @@ int exit_status_for(unsigned code) {
     return static_cast<int>(code);
 }
 
-bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_redirected) {
-    return code != 0 && code < message_first_start_failure && !input_is_redirected && !output_is_redirected;
+bool key_wait_wanted(unsigned code, standard_handles handles) {
+    return code != 0 && code < message_first_start_failure && !handles.input_redirected && !handles.output_redirected;
 }
 
 void end_run_by_exit() { exit_directly = true; }
@@ -136,17 +140,17 @@ void carry_out_run_end(const run_end_request& request) {
     switch (request.kind) {
         case run_end_kind::module_end:
             end_code = 0;
-            finish(exit_status_for(end_code), true);
+            finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::break_key:
             discard_typed_keys();
             end_code = message_break;
             console_leave_pending_wrap();
             write_frame_message(message_break);
-            finish(exit_status_for(end_code), true);
+            finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::run_time_error:
             report_and_finish(request.error);
         case run_end_kind::signal:
-            finish(signal_exit_base + request.signal_number, false);
+            finish(signal_exit_base + request.signal_number, key_wait_offer::never);
     }
     std::abort();
 }

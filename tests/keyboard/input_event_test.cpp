@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "core/run_state.h"
+#include "frame/signal_rules.h"
 #include "host/signals.h"
 #include "host/tty_input.h"
 #include "keyboard/input_event.h"
@@ -60,7 +61,7 @@ struct keyboard_ends {
 // signals. The key is typed after the keyboard queue is open, so that it
 // waits in the terminal, not in the queue, as a key typed during a wait.
 keyboard_ends set_up(source s) {
-    install_signal_handlers(signal_scope::redirected_run);
+    install_signal_handlers(signal_rule_of, signal_scope::redirected_run);
     input_redirected = !from_keyboard(s);
     keyboard_ends k;
     if (from_keyboard(s)) {
