@@ -11,6 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "console/console.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
 #include "frame/end_of_run.h"
@@ -50,6 +51,7 @@ void run_entry_loop(const std::uint8_t* data, std::size_t size) {
     lseek(input, 0, SEEK_SET);
     dup2(input, 0);
     input_redirected = output_redirected = true;
+    console_take_terminal();  // once: no terminal, the line to standard output
     // Each input is a run of its own: its end (error 62 or a break) comes
     // back as run_exit, and no line end of an earlier input carries over.
     reset_end_of_run();

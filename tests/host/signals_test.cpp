@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "frame/signal_rules.h"
 #include "host/signals.h"
 #include "support/child_signals.h"
 
@@ -35,7 +36,7 @@ int in_child(int (*checks)()) {
 
 // The checks a child runs; each returns the first check that failed, or 0.
 int sigint_wakes_the_wait_and_is_taken_once() {
-    install_signal_handlers();
+    install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
     if (signal_wakeup_fd() < 0) return 1;
     if (wakeup_readable() || take_break_signal()) return 2;
     ::raise(SIGINT);
@@ -47,7 +48,7 @@ int sigint_wakes_the_wait_and_is_taken_once() {
 }
 
 int terminating_signal_stays_and_keeps_the_wait_awake() {
-    install_signal_handlers();
+    install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
     ::raise(SIGHUP);
     ::raise(SIGTERM);
     if (terminating_signal() != SIGHUP) return 1;  // the first one counts
@@ -66,7 +67,7 @@ TEST(Signals, TerminatingSignalStaysAndKeepsTheWaitAwake) {
 
 int sigpipe_is_ignored_and_removal_puts_the_dispositions_back() {
     ::signal(SIGTERM, SIG_IGN);
-    install_signal_handlers();
+    install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
     ::raise(SIGPIPE);  // would end the process if not ignored
     struct sigaction now {};
     ::sigaction(SIGTERM, nullptr, &now);
@@ -102,7 +103,7 @@ TEST(Signals, StopsIgnoredAtStartStayIgnoredAndOthersAreTakenOver) {
         started_ignored = c.ignored;
         EXPECT_EQ(in_child([] {
                       ::signal(started_signal, started_ignored ? SIG_IGN : SIG_DFL);
-                      install_signal_handlers();
+                      install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
                       struct sigaction now {};
                       ::sigaction(started_signal, nullptr, &now);
                       if (started_ignored) {
@@ -137,7 +138,7 @@ TEST(Signals, CrashPutsTheTerminalBackThenDiesOfTheSignal) {
         crash_hook_calls_pipe = fds[1];
         rlimit no_core{0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
-        install_signal_handlers();
+        install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
         set_crash_restore_hook(crash_hook);
         ::raise(SIGBUS);
         ::_exit(0);
@@ -165,7 +166,7 @@ unsigned divide_by_zero() {
 
 TEST(Signals, DivideFaultComesBackAsDivisionByZero) {
     EXPECT_EQ(in_child([] {
-                  install_signal_handlers();
+                  install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
                   if (sigsetjmp(fault_point, 1) != 0) return taken_fault() == processor_fault::divide ? 0 : 1;
                   set_fault_return(&fault_point);
                   divide_by_zero();
@@ -178,7 +179,7 @@ TEST(Signals, DivideFaultComesBackAsDivisionByZero) {
 int sigfpe_from_outside_is_a_crash() {
     rlimit no_core{0, 0};
     ::setrlimit(RLIMIT_CORE, &no_core);
-    install_signal_handlers();
+    install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
     set_fault_return(&fault_point);
     ::raise(SIGFPE);
     return 1;
@@ -259,7 +260,7 @@ TEST(Signals, ARunWithoutATerminalTakesOnlyWhatItActsOn) {
                       ::signal(s, SIG_DFL);
                   stack_t stack_before{};
                   ::sigaltstack(nullptr, &stack_before);
-                  install_signal_handlers(signal_scope::redirected_run);
+                  install_signal_handlers(signal_rule_of, signal_scope::redirected_run);
                   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGFPE})
                       if (disposition_is(s, SIG_DFL)) return 1;
                   if (!disposition_is(SIGPIPE, SIG_IGN)) return 2;
@@ -270,7 +271,7 @@ TEST(Signals, ARunWithoutATerminalTakesOnlyWhatItActsOn) {
                   ::sigaltstack(nullptr, &stack);
                   if (stack.ss_sp != stack_before.ss_sp || stack.ss_flags != stack_before.ss_flags) return 4;
                   remove_signal_handlers();
-                  install_signal_handlers(signal_scope::with_terminal);
+                  install_signal_handlers(signal_rule_of, signal_scope::with_terminal);
                   for (int s : {SIGUSR1, SIGSEGV, SIGTSTP, SIGCONT, SIGWINCH})
                       if (disposition_is(s, SIG_DFL)) return 5;
                   return 0;
@@ -284,7 +285,7 @@ TEST(Signals, AnInheritedIgnoreOfAHangUpStaysAndTheSignalDoesNothing) {
     EXPECT_EQ(in_child([] {
                   ::signal(SIGHUP, SIG_IGN);
                   ::signal(SIGTERM, SIG_DFL);
-                  install_signal_handlers(signal_scope::redirected_run);
+                  install_signal_handlers(signal_rule_of, signal_scope::redirected_run);
                   if (!disposition_is(SIGHUP, SIG_IGN)) return 1;
                   ::raise(SIGHUP);
                   if (terminating_signal() != 0) return 2;
@@ -300,7 +301,7 @@ TEST(Signals, AnInheritedIgnoreOfAHangUpStaysAndTheSignalDoesNothing) {
 TEST(Signals, ASignalBeforeTheFirstWaitWakesIt) {
     EXPECT_EQ(in_child([] {
                   clear_pending_signals();  // no wake-up made yet, as at the start of a run
-                  install_signal_handlers(signal_scope::redirected_run);
+                  install_signal_handlers(signal_rule_of, signal_scope::redirected_run);
                   ::raise(SIGINT);
                   if (!signal_waiting()) return 1;
                   if (!wakeup_readable()) return 2;

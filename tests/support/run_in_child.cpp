@@ -4,8 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame/run_exit.h"
+#include "console/console.h"
 #include "core/run_state.h"
+#include "frame/run_exit.h"
 #include "support/child_signals.h"
 
 child_run run_in_child(const std::function<void()>& fn) {
@@ -19,6 +20,9 @@ child_run run_in_child(const std::function<void()>& fn) {
         ::close(out[1]);
         output_redirected = true;
         input_redirected = true;
+        // As start-up takes the terminals: there are none, and the device
+        // writes to standard output.
+        console_take_terminal();
         int status = 100;
         try {
             fn();
