@@ -1,8 +1,14 @@
 # SPDX-License-Identifier: MIT
 # make            - install what building needs, build the program (build/meridolt)
 # make run        - the same, then start the program
-# make test       - install what the tests need, build and run every test (also the
-#                   clang, sanitizer, no-x87 and fuzz-smoke configurations, and the package)
+# make check      - the quick tier: build the program and its tests, run the unit and end-to-end
+#                   tests with a small share of each sweep (5 %)
+# make test       - install what the tests need, build and run every test: the default build, the
+#                   clang, sanitizer, no-x87 and fuzz-smoke configurations, the package and the
+#                   64-bit Arm build, every sweep whole. Each part prints one line, and its output
+#                   only when it fails (kept in build-logs/); the run ends with "N passed, N failed"
+# make test-main, test-arm64, test-clang, test-sanitize, test-nox87, test-fuzz, test-deb
+#                 - one part of make test, in one line; make part-main ... runs it with all its output
 # make bench      - install what the benchmarks need, build and run them
 # make deb        - build the Debian package meridolt_<version>_<arch>.deb for this
 #                   machine's architecture (also make deb-host)
@@ -13,13 +19,37 @@
 # make dist-arm64 - the release archive of the static program for 64-bit Arm
 # make install    - install the program and its man page under PREFIX (and DESTDIR)
 # make uninstall  - remove what the last install put in place (again: nothing, quietly)
-# make test-arm64 - cross-build for 64-bit Arm and test it under emulation (qemu-aarch64)
-# WERROR=ON makes every warning an error, in every configuration; CI (where
-# CI is set in the environment) builds that way.
+# make clean      - remove the build directories, packages and archives
+# make help       - this text
+# Options: WERROR=ON makes every warning an error, in every configuration but the Debian
+# package's (built with Debian's flags); CI (where CI is set in the environment) builds that way.
+# SWEEP=N checks N % of each sweep's sample (1 to 100; make test 100, make check 5).
+# FUZZ_RUNS=N inputs for each fuzz target. JOBS=N compiles and tests N at a time in a part,
+# PARTS_AT_ONCE=N parts at a time (2). CCACHE= compiles without ccache.
+# CMAKE_FLAGS='-DNAME=VALUE ...' adds options to every configuration of every target, the
+# package's, the archives' and the Arm build's included; they come last, so that they win.
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The scripts that configure builds of their own take it from the environment.
+export CMAKE_FLAGS
 WERROR ?= $(if $(CI),ON,OFF)
-CONFIGURE = cmake -S . -DMERIDOLT_WERROR=$(WERROR)
+# Compiles go through ccache, where there is one: the configurations of make test compile many
+# sources with the same flags, and ccache hands each such object out once compiled. It takes the
+# paths under this tree as relative ones and leaves the build directory out of what it compares,
+# so that every build directory of the tree, and another clone's, finds what the others compiled.
+ifeq ($(origin CCACHE),undefined)
+CCACHE := $(shell command -v ccache)
+endif
+ifneq ($(CCACHE),)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+# For the configurations that scripts set up.
+export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
+endif
+# $(call configure,DIRECTORY,BUILD TYPE,OPTIONS): the one configure step of each build directory
+# that this file sets up: the warning setting, ccache, the options given, then CMAKE_FLAGS.
+configure = cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=$(2) -DMERIDOLT_WERROR=$(WERROR) \
+  -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) $(3) $(CMAKE_FLAGS) >/dev/null
 PREFIX ?= /usr/local
 # What runs a program built for 64-bit Arm on this machine.
 ARM64_EMULATOR = qemu-aarch64 -L /
@@ -27,9 +57,10 @@ ARM64_EMULATOR = qemu-aarch64 -L /
 # The makes that cmake --build starts say nothing of the directories they enter.
 MAKEFLAGS += --no-print-directory
 .DEFAULT_GOAL := build
+# The parts of make test, in the order they start.
+TEST_PARTS = main arm64 clang sanitize nox87 fuzz deb
 .PHONY: deps-build deps-test deps-bench deps-arm64 deps-deb build run install uninstall deb deb-host deb-arm64 \
-        dist dist-arm64 \
-        test test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64 bench clean
+        dist dist-arm64 help check test $(TEST_PARTS:%=test-%) $(TEST_PARTS:%=part-%) bench clean
 
 deps-build:
 	@./scripts/install-deps build
@@ -43,7 +74,7 @@ deps-deb:
 	@./scripts/install-deps deb
 
 build: deps-build
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	$(call configure,build,Release)
 	cmake --build build -j $(JOBS) --target meridolt
 
 run: build
@@ -73,64 +104,80 @@ dist: deps-build
 dist-arm64: deps-arm64
 	@JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/build-dist arm64
 
-test: test-main test-clang test-sanitize test-nox87 test-fuzz test-deb test-arm64
+# Parts of the test run, each in one line (scripts/test-part); a part's ctest leaves a report for
+# that line. make test runs PARTS_AT_ONCE parts at a time: while one part's terminal tests wait
+# on the program, another's compiles use the processors. The ones that share the most compiled
+# objects with the default build come after it.
+PART = ./scripts/test-part
+PARTS_AT_ONCE ?= 2
+CTEST = ctest --output-on-failure -j $(JOBS) $(if $(MERIDOLT_RESULTS),--output-junit $(MERIDOLT_RESULTS)/ctest.xml)
+# The share of each sweep's sample that the unit tests check, in percent.
+SWEEP_CHECK := $(if $(filter command line environment,$(origin SWEEP)),$(SWEEP),5)
+SWEEP ?= 100
 
-# The unit tests also run once in one process, in an order shuffled with the
-# seed shown, so that no test leans on what another left behind.
-test-main: deps-test
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON $(CMAKE_FLAGS) >/dev/null
+test: deps-test
+	@$(PART) --sum --at-once $(PARTS_AT_ONCE) $(foreach p,$(TEST_PARTS),$(p)='$(MAKE) part-$(p)')
+
+# The default build's unit and end-to-end tests with a small share of each sweep: the tier for
+# the edit loop.
+check: deps-test
+	@$(PART) --sum check='$(MAKE) part-main SWEEP=$(SWEEP_CHECK)'
+
+$(TEST_PARTS:%=test-%): test-%: deps-test
+	@$(PART) $*='$(MAKE) part-$*'
+
+# The default build and all its tests: unit, end-to-end, the sources, and the unit tests once
+# more in one process, in an order shuffled anew each run.
+part-main:
+	$(call configure,build,Release,-DBUILD_TESTING=ON)
 	cmake --build build -j $(JOBS)
-	cd build && ctest --output-on-failure -j $(JOBS)
-	@seed=$$(( $$(od -An -N2 -tu2 /dev/urandom) + 1 )); echo "unit tests in one process, shuffled with seed $$seed"; \
-	  ./build/unit_tests --gtest_shuffle --gtest_random_seed=$$seed --gtest_brief=1 >build/shuffled.log 2>&1 \
-	  || { cat build/shuffled.log; exit 1; }; tail -1 build/shuffled.log
+	cd build && MERIDOLT_SWEEP=$(SWEEP) $(CTEST)
 
 # The whole build with the other compiler, and its unit tests.
-test-clang: deps-test
-	$(CONFIGURE) -B build-clang -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON >/dev/null
+part-clang:
+	$(call configure,build-clang,Release,-DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=ON)
 	cmake --build build-clang -j $(JOBS)
-	cd build-clang && ctest --output-on-failure -j $(JOBS) -L unit
+	cd build-clang && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
 # Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps-test
-	$(CONFIGURE) -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON >/dev/null
+part-sanitize:
+	$(call configure,build-sanitize,Debug,-DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON)
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests
-	cd build-sanitize && ctest --output-on-failure -j $(JOBS) -L unit
+	cd build-sanitize && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
 # The configuration of a machine without an x87 unit: software arithmetic
 # only; and the number display form's portable digit split.
-test-nox87: deps-test
-	$(CONFIGURE) -B build-nox87 -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON \
-	  -DBUILD_TESTING=ON >/dev/null
+part-nox87:
+	$(call configure,build-nox87,Release,-DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON -DBUILD_TESTING=ON)
 	cmake --build build-nox87 -j $(JOBS)
-	cd build-nox87 && ctest --output-on-failure -j $(JOBS)
+	cd build-nox87 && MERIDOLT_SWEEP=$(SWEEP) $(CTEST)
 
 # Each fuzz target, briefly, so that it keeps building and its corpus-free start holds.
 FUZZ_RUNS ?= 20000
-test-fuzz: deps-test
-	$(CONFIGURE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON >/dev/null
+part-fuzz:
+	$(call configure,build-fuzz,RelWithDebInfo,-DCMAKE_CXX_COMPILER=clang++ -DMERIDOLT_FUZZ=ON \
+	  -DMERIDOLT_FUZZ_RUNS=$(FUZZ_RUNS))
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz_*; do \
-	  [ -x "$$f" ] || continue; \
-	  if "$$f" -runs=$(FUZZ_RUNS) -seed=1 >build-fuzz/last.log 2>&1; then echo "$$f: $(FUZZ_RUNS) inputs, no finding"; \
-	  else cat build-fuzz/last.log; exit 1; fi; \
-	done
+	cd build-fuzz && $(CTEST) -L fuzz
 
 # The package: its files, their paths, its fields, and that its program runs.
-test-deb: deb-host
+part-deb: deb-host
 	./scripts/check-deb build-deb/package/*.deb
 
-bench: deps-bench
-	$(CONFIGURE) -B build -DCMAKE_BUILD_TYPE=Release -DMERIDOLT_BENCH=ON $(CMAKE_FLAGS) >/dev/null
-	cmake --build build -j $(JOBS)
-	@for b in build/bench_*; do [ -x "$$b" ] && "$$b"; done
-
 # The 64-bit Arm build (software arithmetic only) under qemu-aarch64: unit and end-to-end tests, and the
-# byte-for-byte comparison with the x86 builds.
-test-arm64: deb-arm64
-	JOBS=$(JOBS) WERROR=$(WERROR) ./scripts/test-arm64
+# byte-for-byte comparison with the x86 builds; and its package.
+part-arm64: deb-arm64
+	JOBS=$(JOBS) WERROR=$(WERROR) MERIDOLT_SWEEP=$(SWEEP) ./scripts/test-arm64
 	MERIDOLT_EMULATOR="$(ARM64_EMULATOR)" ./scripts/check-deb build-deb-arm64/package/*.deb
 
+help:
+	@sed -n '2,/^[^#]/{/^#/s/^# \{0,1\}//p}' $(firstword $(MAKEFILE_LIST))
+
+bench: deps-bench
+	$(call configure,build,Release,-DMERIDOLT_BENCH=ON)
+	cmake --build build -j $(JOBS)
+	@for b in build/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+
 clean:
-	rm -rf build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
+	rm -rf build-logs build build-clang build-sanitize build-nox87 build-fuzz build-deb build-deb-* meridolt_*.deb \
 	  build-dist build-dist-* meridolt-*.tar.gz build-arm64 build-arm64-ref-x87 build-arm64-ref-nox87

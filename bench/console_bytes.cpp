@@ -2,7 +2,7 @@
 // What showing console output costs: the bytes the screen model sends for the
 // whole dialogue and for one 60-character Text, against the fewest bytes that
 // screen change needs (its characters and CR LF per line end), and the time
-// to render and write a Text against plain stdio (fputs and fflush of the
+// to render and write a Text against stdio alone (fputs and fflush of the
 // same characters), both into /dev/null.
 #include <benchmark/benchmark.h>
 

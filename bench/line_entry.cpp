@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Line entry's speed goals, each against a plain peer in the same run:
+// Line entry's speed goals, each against a simple peer in the same run:
 // - a pasted line is drawn with one tail rewrite per batch of 16: the
 //   bytes sent to the terminal against the minimum, and the time against
 //   fgets of the same bytes;
 // - decoding terminal key sequences against fgets of the same bytes;
 // - waiting for a key uses no processor time: CPU time of a 2-second wait
-//   in read_key against a plain blocking read() on the same terminal.
+//   in read_key against a blocking read() on the same terminal.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -123,7 +123,7 @@ void BM_DecodeKeyStream(benchmark::State& st) {
     for (auto _ : st) {
         std::size_t at = 0, keys = 0;
         while (at < s.size()) {
-            decoded d = decode_key(bytes + at, std::min(s.size() - at, longest_key_sequence), true);
+            decoded d = decode_key(bytes + at, std::min(s.size() - at, longest_key_sequence), more_bytes::none_coming);
             at += d.length;
             ++keys;
         }
@@ -154,7 +154,7 @@ double thread_cpu_seconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-enum class waiter { read_key, key_wait_loop, plain_read };
+enum class waiter { read_key, key_wait_loop, blocking_read };
 
 // A key typed after 2 seconds into a pseudo-terminal; the wait is timed in
 // processor time.
@@ -175,13 +175,13 @@ void wait_two_seconds(benchmark::State& st, waiter how) {
         if (how == waiter::read_key) {
             // Line entry's wait.
             tty_input_open(slave);
-            benchmark::DoNotOptimize(read_key(true));
-            while (key_waiting()) read_key(false);
+            benchmark::DoNotOptimize(read_key(input_wait::until_input));
+            while (key_waiting()) read_key(input_wait::at_once);
         } else if (how == waiter::key_wait_loop) {
             // The dialogue's key wait: polling, with the sleep in between.
             tty_input_open(slave);
             while (poll_key().empty()) wait_for_key();
-            while (key_waiting()) read_key(false);
+            while (key_waiting()) read_key(input_wait::at_once);
         } else {
             char b[8];
             benchmark::DoNotOptimize(::read(slave, b, sizeof b));
@@ -197,7 +197,7 @@ void wait_two_seconds(benchmark::State& st, waiter how) {
 }
 void BM_WaitForKey_ReadKey(benchmark::State& st) { wait_two_seconds(st, waiter::read_key); }
 void BM_WaitForKey_PollKeyLoop(benchmark::State& st) { wait_two_seconds(st, waiter::key_wait_loop); }
-void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, waiter::plain_read); }
+void BM_Peer_WaitForKey_BlockingRead(benchmark::State& st) { wait_two_seconds(st, waiter::blocking_read); }
 BENCHMARK(BM_WaitForKey_ReadKey)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WaitForKey_PollKeyLoop)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peer_WaitForKey_BlockingRead)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

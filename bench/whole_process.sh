@@ -33,7 +33,7 @@ if [ -n "$previous" ] && [ ! -x "$previous" ]; then
     # A revision: its program, built as a release is built.
     echo "building the program of $previous ..."
     mkdir "$work/previous"
-    git -C "$here" archive "$previous" | tar -x -C "$work/previous"
+    git -C "$here/.." archive "$previous" | tar -x -C "$work/previous"
     cmake -S "$work/previous" -B "$work/previous/build" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$work/previous/build" -j "$(nproc)" --target meridolt >/dev/null
     previous="$work/previous/build/meridolt"

@@ -34,7 +34,7 @@ void reads_at_arbitrary_places(const unsigned char* bytes, std::size_t count, un
         if (arrived > count) arrived = count;
         std::size_t window = arrived - at;
         if (window > longest_key_sequence) window = longest_key_sequence;
-        decoded d = decode_key(bytes + at, window, false);
+        decoded d = decode_key(bytes + at, window, more_bytes::may_come);
         if (d.status == decode_status::need_more) {
             check(d.length == 0);
             check(window < longest_key_sequence);
@@ -42,7 +42,7 @@ void reads_at_arbitrary_places(const unsigned char* bytes, std::size_t count, un
                 ++arrived;  // one more byte came in time
                 continue;
             }
-            d = decode_key(bytes + at, window, true);
+            d = decode_key(bytes + at, window, more_bytes::none_coming);
             check(d.status != decode_status::need_more);
         }
         check(d.length >= 1 && d.length <= window);

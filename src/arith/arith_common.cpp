@@ -84,10 +84,18 @@ extended negate(extended a) { return ext_with_sign(a, !ext_is_negative(a)); }
 ordering compare(extended a, extended b) {
     refuse_nan(a, b);
     unsigned st = 0;
-    int r = chosen->compare(a, b, st);
+    relation r = chosen->compare(a, b, st);
     check(st);
-    if (r == 2) check(status::invalid);  // unordered never reaches the caller
-    return r < 0 ? ordering::less : r == 0 ? ordering::equal : ordering::greater;
+    switch (r) {
+        case relation::less: return ordering::less;
+        case relation::equal: return ordering::equal;
+        case relation::greater: return ordering::greater;
+        case relation::unordered: break;
+    }
+    // Unordered never reaches the caller: it is an invalid operation, and
+    // where the settings mask that, the answer is greater.
+    check(status::invalid);
+    return ordering::greater;
 }
 
 void start(bool software_asked_for) {

@@ -27,6 +27,10 @@ constexpr unsigned all_conditions = 0x3F;  // invalid to inexact: the six that t
 // unmasked; 64-bit precision, round to nearest, affine infinity.
 constexpr std::uint16_t run_settings = 0x1332;
 
+// How a back end's comparison finds two values: unordered when either is a
+// NaN (the program's compare never hands that on: it fails first).
+enum class relation { less, equal, greater, unordered };
+
 // One back end: the inline operations and the primitives the library
 // functions are built from. Each ORs the conditions it signals into `st`
 // and never raises itself.
@@ -37,7 +41,7 @@ struct backend {
     extended (*multiply)(extended a, extended b, unsigned& st);
     extended (*divide)(extended a, extended b, unsigned& st);
     double (*store)(extended a, unsigned& st);
-    int (*compare)(extended a, extended b, unsigned& st);      // -1, 0, 1; 2 when unordered
+    relation (*compare)(extended a, extended b, unsigned& st);
     extended (*fyl2x)(extended x, extended y, unsigned& st);   // y * log2(x), one rounding
     extended (*f2xm1)(extended x, unsigned& st);               // 2^x - 1, for |x| <= 1
     extended (*fpatan)(extended y, extended x, unsigned& st);  // arctan(y / x), one rounding

@@ -5,6 +5,8 @@
 // settings word 1332h is applied to the status bits it reports, so a
 // failure is seen right after its instruction and never trips a trap in
 // code that is not ours.
+#include <optional>
+
 #include "arith/backend.h"
 
 #if !defined(__x86_64__)
@@ -18,8 +20,8 @@ namespace {
 // The unit's own control word: all six exceptions masked, 64-bit precision,
 // round to nearest, affine infinity (the precision and rounding of 1332h).
 constexpr std::uint16_t unit_control = run_settings | 0x3F;
-std::uint16_t control_found = 0x037F;
-bool control_saved = false;
+// The control word the unit had at the first reset, until the end of run gives it back.
+std::optional<std::uint16_t> control_found;
 
 // Only the conditions that can be unmasked in this system are reported. The
 // status word is cleared before an operation, and only when one of them is
@@ -70,7 +72,7 @@ double x87_store(extended a, unsigned& st) {
     return d;
 }
 
-int x87_compare(extended a, extended b, unsigned& st) {
+relation x87_compare(extended a, extended b, unsigned& st) {
     std::uint16_t sw;
     // FCOMPP compares st(0) = a with st(1) = b and signals invalid for any
     // NaN, quiet ones included. C3 C2 C0: 000 greater, 001 less, 100 equal,
@@ -85,9 +87,9 @@ int x87_compare(extended a, extended b, unsigned& st) {
                  : "cc", X87_CLOBBERS);
     st |= sw & reported;
     bool c0 = sw & 0x0100, c2 = sw & 0x0400, c3 = sw & 0x4000;
-    if (c2) return 2;
-    if (c3) return 0;
-    return c0 ? -1 : 1;
+    if (c2) return relation::unordered;
+    if (c3) return relation::equal;
+    return c0 ? relation::less : relation::greater;
 }
 
 // FYL2X and FPATAN pop one operand themselves, FSCALE leaves both.
@@ -118,17 +120,19 @@ X87_UNARY(x87_frndint, "frndint")
 // Empty registers, no pending exceptions, the run's control word. The
 // control word found at the first reset is given back at the end of run.
 void x87_reset() {
-    if (!control_saved) {
-        asm volatile("fnstcw %0" : "=m"(control_found));
-        control_saved = true;
+    if (!control_found) {
+        std::uint16_t found;
+        asm volatile("fnstcw %0" : "=m"(found));
+        control_found = found;
     }
     asm volatile("fninit\n\tfldcw %0" : : "m"(unit_control) : "cc", X87_CLOBBERS);
 }
 
 void x87_shut_down() {
-    if (!control_saved) return;
-    asm volatile("fninit\n\tfldcw %0" : : "m"(control_found) : "cc", X87_CLOBBERS);
-    control_saved = false;
+    if (!control_found) return;
+    const std::uint16_t found = *control_found;
+    asm volatile("fninit\n\tfldcw %0" : : "m"(found) : "cc", X87_CLOBBERS);
+    control_found.reset();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <mpfr.h>
 
 #include <bit>
+#include <compare>
 
 #include "arith/backend.h"
 #include "numeric/exact_extended.h"
@@ -132,8 +133,6 @@ extended soft_divide(extended a, extended b, unsigned& st) {
     return binary(mpfr_div, a, b, st);
 }
 
-double bits_to_double(std::uint64_t bits) { return std::bit_cast<double>(bits); }
-
 double soft_store(extended x, unsigned& st) {
     std::uint64_t sign = ext_is_negative(x) ? std::uint64_t{1} << 63 : 0;
     int e = ext_biased_exponent(x);
@@ -142,11 +141,11 @@ double soft_store(extended x, unsigned& st) {
         // a quiet NaN keeps its sign and the top of its payload.
         bool quiet = !ext_is_unsupported(x) && (x.significand >> 62 & 1);
         if (!quiet) st |= status::invalid;
-        if (ext_is_unsupported(x)) return bits_to_double(0xFFF8000000000000u);
-        return bits_to_double(sign | 0x7FF8000000000000u | ((x.significand << 1) >> 12));
+        if (ext_is_unsupported(x)) return std::bit_cast<double>(0xFFF8000000000000u);
+        return std::bit_cast<double>(sign | 0x7FF8000000000000u | ((x.significand << 1) >> 12));
     }
-    if (e == extended_max_exponent) return bits_to_double(sign | 0x7FF0000000000000u);
-    if (x.significand == 0) return bits_to_double(sign);
+    if (e == extended_max_exponent) return std::bit_cast<double>(sign | 0x7FF0000000000000u);
+    if (x.significand == 0) return std::bit_cast<double>(sign);
 
     // Denormals (and pseudo-denormals) have the scale of the smallest normal exponent.
     int leading = std::countl_zero(x.significand);
@@ -154,15 +153,15 @@ double soft_store(extended x, unsigned& st) {
     if (r.inexact) st |= status::inexact;
     if (r.overflow) st |= status::overflow;
     if (r.tiny) st |= status::underflow;
-    return bits_to_double(sign | r.bits);
+    return std::bit_cast<double>(sign | r.bits);
 }
 
 // Sign, then magnitude as (exponent of the leading one, normalised
 // significand); infinity above every finite magnitude.
-int soft_compare(extended a, extended b, unsigned& st) {
+relation soft_compare(extended a, extended b, unsigned& st) {
     if (ext_is_nan(a) || ext_is_nan(b)) {
         st |= status::invalid;
-        return 2;
+        return relation::unordered;
     }
     struct key {
         bool zero, infinite, negative;
@@ -180,18 +179,19 @@ int soft_compare(extended a, extended b, unsigned& st) {
         return k;
     };
     key ka = key_of(a), kb = key_of(b);
-    if (ka.zero && kb.zero) return 0;
-    auto magnitude_order = [](const key& x, const key& y) {
-        if (x.zero != y.zero) return x.zero ? -1 : 1;
-        if (x.infinite != y.infinite) return x.infinite ? 1 : -1;
-        if (x.infinite) return 0;
-        if (x.exponent != y.exponent) return x.exponent < y.exponent ? -1 : 1;
-        return x.sig == y.sig ? 0 : x.sig < y.sig ? -1 : 1;
+    if (ka.zero && kb.zero) return relation::equal;
+    auto magnitude_order = [](const key& x, const key& y) -> std::strong_ordering {
+        if (x.zero != y.zero) return x.zero ? std::strong_ordering::less : std::strong_ordering::greater;
+        if (x.infinite != y.infinite) return x.infinite ? std::strong_ordering::greater : std::strong_ordering::less;
+        if (x.infinite) return std::strong_ordering::equal;
+        if (x.exponent != y.exponent) return x.exponent <=> y.exponent;
+        return x.sig <=> y.sig;
     };
     bool neg_a = ka.negative && !ka.zero, neg_b = kb.negative && !kb.zero;
-    if (neg_a != neg_b) return neg_a ? -1 : 1;
-    int m = magnitude_order(ka, kb);
-    return neg_a ? -m : m;
+    if (neg_a != neg_b) return neg_a ? relation::less : relation::greater;
+    // Two negatives order the other way round from their magnitudes.
+    std::strong_ordering m = neg_a ? magnitude_order(kb, ka) : magnitude_order(ka, kb);
+    return m < 0 ? relation::less : m == 0 ? relation::equal : relation::greater;
 }
 
 extended soft_fyl2x(extended x, extended y, unsigned& st) {

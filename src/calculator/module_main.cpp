@@ -7,7 +7,6 @@
 #include "console/print_statement.h"
 #include "keyboard/input_statement.h"
 #include "keyboard/key_polling.h"
-#include "keyboard/keyboard_reading.h"
 #include "core/run_end.h"
 #include "core/errors.h"
 
@@ -33,7 +32,7 @@ void module_main() {
 
     double* const targets[] = {&vars.x};
     set_failure_point(point_input_statement);
-    input_statement({"Input x", true, false, targets});
+    input_statement({.prompt = "Input x", .question_mark = true, .keep_line = false, .targets = targets});
 
     if (takes_complex_branch(vars)) {
         evaluate_complex_branch(vars);

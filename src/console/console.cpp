@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The console output device: every character to the screen through the
 // screen model (or, on a terminal that takes no control sequences, as plain
-// text), or, when standard output is redirected, to standard output with
-// its own stream column. Each operation's screen bytes go out in one
+// screen text), or, when standard output is redirected, to standard output
+// with its own stream column. Where each operation goes is chosen once,
+// when the terminals are taken. Each operation's screen bytes go out in one
 // write, before the operation returns, so nothing is held back from the
 // run-time frame's own writes to standard output.
 #include "console/console.h"
@@ -23,14 +24,45 @@
 
 namespace {
 
+// Where the print and input statements' text goes: its writing, the column
+// the fit check counts, a line end the frame wrote, and the pending wrap
+// the frame steps out of before it writes.
+struct text_sink {
+    void (*write)(std::string_view text);
+    int (*column)();
+    void (*note_line_end)();
+    void (*leave_pending_wrap)();
+    // console_end_line_both also moves the screen on to its next row.
+    bool screen_line_end_too;
+};
+
+// One kind of screen: how it takes the statements' text and line entry's
+// operations, and whether it is asked where its cursor is.
+struct screen_sink {
+    text_sink text;
+    void (*write_glyphs)(std::string_view glyphs);
+    void (*new_line)();
+    void (*set_cursor)(int row, int column);
+    void (*cursor_shape)(cursor_shape shape);
+    void (*label_row)(std::string_view labels);
+    void (*erase_back)(int count);
+    bool asked_for_its_cursor;
+};
+
+extern const screen_sink full_screen_sink;
+
 // The device's state, one for the run.
 struct console_state {
     screen_model model;
-    bool have_screen = false;
-    // The screen takes text alone: no query, no control sequence, nothing
-    // to put back but the terminal's settings.
-    bool plain = false;
     plain_screen plain_model;
+    bool have_screen = false;
+    // Chosen when the terminals are taken: the screen's kind, and where the
+    // statements' text goes (the screen's own text sink, or standard output).
+    const screen_sink* screen = &full_screen_sink;
+    const text_sink* text = &full_screen_sink.text;
+    // The terminal type names the Linux console, which sets cursor shapes
+    // with a sequence of its own.
+    bool linux_console = false;
     int stream_column = 1;  // of redirected output: where the next byte stands
     std::string bytes;      // screen bytes of the operation under way
     // The restore bytes depend on the model's touched, label_row_shown and
@@ -59,15 +91,26 @@ void update_restore_bytes() {
     terminal_set_restore_bytes(restore.data(), restore.size());
 }
 
+// The operation's bytes to the screen (to nowhere without a terminal).
 void flush() {
     if (!bytes.empty()) {
-        if (state.have_screen) terminal_write(bytes.data(), bytes.size());
+        terminal_write(bytes.data(), bytes.size());
         bytes.clear();
     }
     update_restore_bytes();
 }
 
 void first_access() { screen_first_access(model, bytes); }
+
+void keep_line_so_far(std::string_view text) {
+    std::size_t last_line_end = text.find_last_of("\r\n");
+    if (last_line_end == std::string_view::npos)
+        state.line_so_far.append(text);
+    else
+        state.line_so_far.assign(text.substr(last_line_end + 1));
+}
+
+// --- Redirected standard output ---------------------------------------------
 
 // Redirected output goes out a line at a time: a line's items are gathered
 // and written with its end, in one write, before the statement goes on. What
@@ -89,39 +132,150 @@ void write_redirected(std::string_view text) {
     if (line_ended) console_flush();
 }
 
-// One operation's bytes on the plain screen.
-void write_plain(std::string_view text, void (*put)(plain_screen&, std::string_view, std::string&)) {
-    put(state.plain_model, text, bytes);
-    flush();
-}
+int redirected_column() { return state.stream_column - 1; }
+void redirected_note_line_end() { state.stream_column = 1; }
+void nothing() {}
 
-void write_screen(std::string_view text) {
-    if (state.plain) {
-        write_plain(text, plain_put_text);
-        std::size_t last_line_end = text.find_last_of("\r\n");
-        if (last_line_end == std::string_view::npos)
-            state.line_so_far.append(text);
-        else
-            state.line_so_far.assign(text.substr(last_line_end + 1));
-        return;
-    }
+// The frame's lines end in the stream as the device's do; a screen beside
+// it (keys typed at a terminal) moves on with the input statement's line.
+constexpr text_sink to_standard_output{write_redirected, redirected_column, redirected_note_line_end, nothing,
+                                       false};
+constexpr text_sink to_standard_output_and_screen{write_redirected, redirected_column, redirected_note_line_end,
+                                                  nothing, true};
+
+// --- The full screen ---------------------------------------------------------
+
+void full_write_text(std::string_view text) {
     first_access();
     // Runs of glyphs go to the model in one pass; only line ends break them.
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == 13 || text[i] == 10) {
-            if (i > start) {
-                screen_put_glyphs(model, text.substr(start, i - start), bytes);
-                state.line_so_far.append(text.substr(start, i - start));
-            }
-            if (i < text.size()) {
-                screen_put_new_line(model, bytes);
-                state.line_so_far.clear();
-            }
+            if (i > start) screen_put_glyphs(model, text.substr(start, i - start), bytes);
+            if (i < text.size()) screen_put_new_line(model, bytes);
             start = i + 1;
         }
     }
+    keep_line_so_far(text);
     flush();
+}
+
+int full_column() { return model.column - 1; }
+void full_note_line_end() { screen_note_new_line(model); }
+
+void full_new_line() {
+    first_access();
+    screen_put_new_line(model, bytes);
+    state.line_so_far.clear();
+    flush();
+}
+
+void full_leave_pending_wrap() {
+    if (model.touched && model.column > model.width) full_new_line();
+}
+
+void full_write_glyphs(std::string_view glyphs) {
+    first_access();
+    screen_put_glyphs(model, glyphs, bytes);
+    flush();
+}
+
+void full_set_cursor(int row, int column) {
+    first_access();
+    screen_move_cursor(model, row, column, bytes);
+    flush();
+}
+
+void full_cursor_shape(cursor_shape shape) {
+    first_access();
+    // Line entry shows the cursor before it reads a key. When the key is
+    // already there (typed ahead, pasted) there is no wait to show it for:
+    // showing it would only make it blink between the characters.
+    bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
+    if (for_a_wait && tty_input_ready()) {
+        model.shape = shape;
+        return;
+    }
+    screen_set_shape(model, shape, bytes);
+    flush();
+}
+
+void full_label_row(std::string_view labels) {
+    first_access();
+    screen_put_label_row(model, labels, bytes);
+    flush();
+}
+
+void full_erase_back(int) {}  // line entry places a full screen's text itself
+
+constexpr screen_sink full_screen_sink_value{
+    {full_write_text, full_column, full_note_line_end, full_leave_pending_wrap, false},
+    full_write_glyphs,
+    full_new_line,
+    full_set_cursor,
+    full_cursor_shape,
+    full_label_row,
+    full_erase_back,
+    true,
+};
+const screen_sink full_screen_sink = full_screen_sink_value;
+
+// --- The plain screen --------------------------------------------------------
+// Text alone: no query, no control sequence, nothing to put back but the
+// terminal's settings.
+
+void plain_write_text(std::string_view text) {
+    plain_put_text(state.plain_model, text, bytes);
+    flush();
+    keep_line_so_far(text);
+}
+
+int plain_column() { return state.plain_model.column - 1; }
+void plain_note_line_end() { plain_note_new_line(state.plain_model); }
+
+void plain_write_glyphs(std::string_view glyphs) {
+    plain_put_glyphs(state.plain_model, glyphs, bytes);
+    flush();
+}
+
+void plain_new_line() {
+    plain_put_new_line(state.plain_model, bytes);
+    state.line_so_far.clear();
+    flush();
+}
+
+void plain_erase(int count) {
+    plain_erase_back(state.plain_model, count, bytes);
+    flush();
+}
+
+// Line entry never moves a plain screen's cursor, the terminal's cursor
+// keeps its shape, and there is no row of its own to draw labels on.
+void plain_set_cursor(int, int) {}
+void plain_cursor_shape(cursor_shape) {}
+void plain_label_row(std::string_view) {}
+
+constexpr screen_sink plain_screen_sink{
+    // No pending wrap of its own: the terminal wraps.
+    {plain_write_text, plain_column, plain_note_line_end, nothing, false},
+    plain_write_glyphs,
+    plain_new_line,
+    plain_set_cursor,
+    plain_cursor_shape,
+    plain_label_row,
+    plain_erase,
+    false,
+};
+
+// The one choice of the device's sinks: the screen's kind, and the
+// statements' text to standard output when that is redirected, else to the
+// screen.
+void choose_sinks(screen_kind kind) {
+    state.screen = kind == screen_kind::plain ? &plain_screen_sink : &full_screen_sink;
+    if (!output_redirected)
+        state.text = &state.screen->text;
+    else
+        state.text = input_redirected ? &to_standard_output : &to_standard_output_and_screen;
 }
 
 }  // namespace
@@ -131,12 +285,7 @@ void console_write_char(unsigned char c) {
     console_write_text(std::string_view(&ch, 1));
 }
 
-void console_write_text(std::string_view text) {
-    if (output_redirected)
-        write_redirected(text);
-    else
-        write_screen(text);
-}
+void console_write_text(std::string_view text) { state.text->write(text); }
 
 void console_end_line() { console_write_char(13); }
 
@@ -151,23 +300,15 @@ void console_flush() {
 
 void console_end_line_both() {
     console_end_line();
-    if (output_redirected && !input_redirected) screen_new_line();
+    if (state.text->screen_line_end_too) screen_new_line();
 }
 
-int console_column() {
-    if (output_redirected) return state.stream_column - 1;
-    return state.plain ? state.plain_model.column - 1 : model.column - 1;
-}
+int console_column() { return state.text->column(); }
 
 int console_width() { return model.width; }
 
 void console_note_line_end() {
-    if (output_redirected)
-        state.stream_column = 1;
-    else if (state.plain)
-        plain_note_new_line(state.plain_model);
-    else
-        screen_note_new_line(model);
+    state.text->note_line_end();
     state.line_so_far.clear();
 }
 
@@ -176,19 +317,20 @@ std::string_view console_line_so_far() { return state.line_so_far; }
 void console_take_terminal() {
     if (state.terminal_taken) return;
     state.terminal_taken = true;
-    state.have_screen = terminal_open(output_redirected, input_redirected);
-    state.plain = state.have_screen && screen_kind_of(std::getenv("TERM")) == screen_kind::plain;
+    state.have_screen = terminal_open({.input_redirected = input_redirected, .output_redirected = output_redirected});
+    // The terminal's type, looked at once: it decides the screen's kind, and
+    // names the Linux console.
+    const char* term = std::getenv("TERM");
+    state.linux_console = term && std::string_view(term).starts_with("linux");
+    choose_sinks(state.have_screen ? screen_kind_of(term) : screen_kind::full);
     // A run started in the background waits here for the foreground, before
     // it changes the terminal or asks it anything (a plain screen is never
     // asked): the start it then makes is the one it would have made there.
-    terminal_take(state.have_screen && !state.plain);
+    terminal_take(state.have_screen && state.screen->asked_for_its_cursor ? screen_question::asked
+                                                                           : screen_question::not_asked);
 }
 
-void console_leave_pending_wrap() {
-    // A plain screen has no pending wrap of its own: the terminal wraps.
-    if (output_redirected || state.plain || !model.touched || model.column <= model.width) return;
-    screen_new_line();
-}
+void console_leave_pending_wrap() { state.text->leave_pending_wrap(); }
 
 namespace {
 
@@ -204,17 +346,16 @@ screen_reading read_screen() {
     screen_reading r;
     if (!state.have_screen) return r;
     terminal_size(r.columns, r.rows);
-    // A plain screen is never asked.
-    if (state.plain || !terminal_cursor_position(r.row, r.column)) {
+    if (!state.screen->asked_for_its_cursor || !terminal_cursor_position(r.row, r.column)) {
         r.row = r.rows;
         r.column = 1;
     }
     return r;
 }
 
-bool on_linux_console() {
-    const char* term = std::getenv("TERM");
-    return term && std::string_view(term).starts_with("linux");
+screen_model model_for(const screen_reading& r) {
+    return screen_model_start(r.columns, r.rows, r.row, r.column,
+                              state.linux_console ? shape_sequences::linux_console : shape_sequences::xterm);
 }
 
 }  // namespace
@@ -236,7 +377,7 @@ void record_display_state() {
     }
     // A run told to end while it asked ends before it writes anything.
     end_if_terminating();
-    model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
+    model = model_for(r);
     state.stream_column = 1;
     state.plain_model = plain_screen{};
     update_restore_bytes();
@@ -258,8 +399,7 @@ terminal_change console_follow_terminal() {
         // its cursor is now; what the run had set up goes back on at once.
         bool was_touched = model.touched;
         bool labels = model.label_row_shown;
-        screen_reading r = read_screen();
-        model = screen_model_start(r.columns, r.rows, r.row, r.column, on_linux_console());
+        model = model_for(read_screen());
         model.label_row_shown = labels;  // still to be drawn again by line entry
         if (was_touched) first_access();
         flush();
@@ -284,7 +424,7 @@ void restore_display_state() {
     if (!terminal_given_back()) terminal_settle_answers();
     if (model.touched && !terminal_given_back()) {
         screen_restore_bytes(model, bytes);
-        if (state.have_screen) terminal_write(bytes.data(), bytes.size());
+        terminal_write(bytes.data(), bytes.size());
     }
     bytes.clear();
     // Nothing more to restore: the terminal's settings follow.
@@ -292,75 +432,29 @@ void restore_display_state() {
     terminal_restore_now();
 }
 
-void screen_write_glyphs(std::string_view glyphs) {
-    if (state.plain) {
-        write_plain(glyphs, plain_put_glyphs);
-        return;
-    }
-    first_access();
-    screen_put_glyphs(model, glyphs, bytes);
-    flush();
-}
-
-void screen_new_line() {
-    if (state.plain) {
-        plain_put_new_line(state.plain_model, bytes);
-        state.line_so_far.clear();
-        flush();
-        return;
-    }
-    first_access();
-    screen_put_new_line(model, bytes);
-    state.line_so_far.clear();
-    flush();
-}
-
-void screen_set_cursor(int row, int column) {
-    if (state.plain) return;  // line entry never moves a plain screen's cursor
-    first_access();
-    screen_move_cursor(model, row, column, bytes);
-    flush();
-}
-
-void screen_cursor_shape(cursor_shape shape) {
-    if (state.plain) return;  // the terminal's cursor stays as it is
-    first_access();
-    // Line entry shows the cursor before it reads a key. When the key is
-    // already there (typed ahead, pasted) there is no wait to show it for:
-    // showing it would only make it blink between the characters.
-    bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
-    if (for_a_wait && tty_input_ready()) {
-        model.shape = shape;
-        return;
-    }
-    screen_set_shape(model, shape, bytes);
-    flush();
-}
+void screen_write_glyphs(std::string_view glyphs) { state.screen->write_glyphs(glyphs); }
+void screen_new_line() { state.screen->new_line(); }
+void screen_set_cursor(int row, int column) { state.screen->set_cursor(row, column); }
+void screen_cursor_shape(cursor_shape shape) { state.screen->cursor_shape(shape); }
 
 int screen_cursor_row() { return model.row; }
 int screen_cursor_column() { return model.column; }
 int screen_height() { return model.rows; }
 
-void screen_label_row(std::string_view labels) {
-    if (state.plain) return;  // no row of its own to draw on
-    first_access();
-    screen_put_label_row(model, labels, bytes);
-    flush();
-}
+void screen_label_row(std::string_view labels) { state.screen->label_row(labels); }
 
-bool screen_is_plain() { return state.plain; }
+bool screen_is_plain() { return state.screen == &plain_screen_sink; }
 
-void screen_erase_back(int count) {
-    if (!state.plain) return;
-    plain_erase_back(state.plain_model, count, bytes);
-    flush();
-}
+void screen_erase_back(int count) { state.screen->erase_back(count); }
 
 void screen_bell() {
     // Only a terminal rings; redirected output never gets the byte.
-    if (!state.have_screen) return;
     bytes += '\a';
     flush();
 }
 
-void reset_console() { state = console_state{}; }
+void reset_console(console_route route) {
+    state = console_state{};
+    // Taken already, with no terminal: the text goes to the screen model.
+    if (route == console_route::full_screen_without_terminal) state.terminal_taken = true;
+}

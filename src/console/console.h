@@ -66,5 +66,8 @@ bool screen_is_plain();
 // On a plain screen: takes back the last count glyphs written.
 void screen_erase_back(int count);
 
-// The device as before record_display_state: no screen, column 1.
-void reset_console();
+// The device as before record_display_state: no screen, column 1. Routed
+// by the run when the terminals are taken, or, for a test, taken already,
+// without a terminal, with every text going to the full screen's model.
+enum class console_route { by_the_run, full_screen_without_terminal };
+void reset_console(console_route route = console_route::by_the_run);

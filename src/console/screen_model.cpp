@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The screen model and the terminal bytes that show it. The terminal's own
 // cursor is tracked beside the model's so that a change writes only what it
-// needs: plain text when the terminal already stands where the model does.
+// needs: the glyphs alone when the terminal already stands where the model does.
 #include "console/screen_model.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void append_number(std::string& out, int n) {
 void set_region(const screen_model& m, std::string& out) { screen_put_scroll_region(1, m.rows - 1, out); }
 
 // A printable ASCII character: the same byte in the terminal's UTF-8.
-bool is_plain(char c) {
+bool is_printable_ascii(char c) {
     auto u = static_cast<unsigned char>(c);
     return u >= 32 && u < 127;
 }
@@ -75,7 +75,7 @@ void sync_cursor(screen_model& m, std::string& out) {
 }
 
 void put_style(const screen_model& m, int style, std::string& out) {
-    if (m.linux_console) {
+    if (m.shapes == shape_sequences::linux_console) {
         // Its sizes: 0 its own, 2 underline, 4 lower half (as the PC's
         // insert shape, scan lines 4 to 7).
         out += style == style_blinking_underline ? "\x1b[?2c" : style == style_blinking_block ? "\x1b[?4c" : "\x1b[?0c";
@@ -92,10 +92,16 @@ void set_style(screen_model& m, int style, std::string& out) {
     m.term_cursor_style = style;
 }
 
-void show_cursor(screen_model& m, bool visible, std::string& out) {
-    if (m.term_cursor_visible == visible) return;
-    out += visible ? screen_show_cursor_form : screen_hide_cursor_form;
-    m.term_cursor_visible = visible;
+void show_cursor(screen_model& m, std::string& out) {
+    if (m.term_cursor_visible) return;
+    out += screen_show_cursor_form;
+    m.term_cursor_visible = true;
+}
+
+void hide_cursor(screen_model& m, std::string& out) {
+    if (!m.term_cursor_visible) return;
+    out += screen_hide_cursor_form;
+    m.term_cursor_visible = false;
 }
 
 }  // namespace
@@ -116,9 +122,9 @@ void screen_put_scroll_region(int top, int bottom, std::string& out) {
     out += 'r';
 }
 
-screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console) {
+screen_model screen_model_start(int width, int rows, int row, int column, shape_sequences shapes) {
     screen_model m;
-    m.linux_console = linux_console;
+    m.shapes = shapes;
     m.width = std::max(width, 1);
     m.rows = std::max(rows, 2);
     m.row = std::clamp(row, 1, m.rows);
@@ -133,7 +139,7 @@ screen_model screen_model_start(int width, int rows, int row, int column, bool l
 void screen_first_access(screen_model& m, std::string& out) {
     if (m.touched) return;
     m.touched = true;
-    show_cursor(m, false, out);
+    hide_cursor(m, out);
     m.shape = cursor_shape::hidden;
     // The scroll region keeps the bottom row still; setting it homes the
     // cursor, so the position is set after it.
@@ -190,11 +196,12 @@ void screen_put_glyphs(screen_model& m, std::string_view glyphs, std::string& ou
     while (i < glyphs.size()) {
         if (m.column > m.width) screen_put_new_line(m, out);
         move_terminal(m, m.row, m.column, out);
-        // The plain characters that fit in the rest of the row go in one piece.
+        // The printable ASCII characters that fit in the rest of the row go in
+        // one piece.
         std::size_t room = static_cast<std::size_t>(m.width - m.column + 1);
         std::size_t end = std::min(glyphs.size(), i + room);
         std::size_t run = i;
-        while (run < end && is_plain(glyphs[run])) ++run;
+        while (run < end && is_printable_ascii(glyphs[run])) ++run;
         if (run > i) {
             out.append(glyphs.data() + i, run - i);
         } else {
@@ -220,7 +227,7 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
     m.shape = shape;
     switch (shape) {
     case cursor_shape::hidden:
-        show_cursor(m, false, out);
+        hide_cursor(m, out);
         return;
     case cursor_shape::overwrite:
         sync_cursor(m, out);
@@ -235,7 +242,7 @@ void screen_set_shape(screen_model& m, cursor_shape shape, std::string& out) {
         set_style(m, 0, out);
         break;
     }
-    show_cursor(m, true, out);
+    show_cursor(m, out);
 }
 
 void screen_resize(screen_model& m, int width, int rows, int row, int column, std::string& out) {

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: MIT
 // The screen model of the console output device and the terminal bytes
-// that show it: a plain struct and pure functions that append ECMA-48/xterm
-// sequences to a byte buffer, leaving the writing to the host.
+// that show it: a struct of values and pure functions that append
+// ECMA-48/xterm sequences to a byte buffer, leaving the writing to the host.
 #pragma once
 #include <string>
 #include <string_view>
 
 #include "console/console.h"
+
+// How the terminal takes cursor shapes: the xterm sequence, or the Linux
+// console's own, since it would show the final byte of the xterm one as a
+// character.
+enum class shape_sequences { xterm, linux_console };
 
 struct screen_model {
     int width = 80;  // W: columns, and the line width
@@ -16,12 +21,9 @@ struct screen_model {
     int column = 1;
     cursor_shape shape = cursor_shape::start;
     bool touched = false;
-    bool mode_change_pending = false;  // never on a terminal: it is always in text mode
     bool initial_scroll_pending = false;
     bool label_row_shown = false;
-    // The Linux console sets cursor shapes with its own sequence and would
-    // show the final byte of the xterm one as a character.
-    bool linux_console = false;
+    shape_sequences shapes = shape_sequences::xterm;
 
     // What the terminal itself is showing, so that each change costs only
     // the bytes it needs. term_row 0: the terminal's cursor is not known.
@@ -34,7 +36,8 @@ struct screen_model {
 // A model for a W x R display with the cursor found at (row, column);
 // out-of-range sizes and positions are brought into range. A cursor on the
 // bottom row moves up one and an initial scroll is noted.
-screen_model screen_model_start(int width, int rows, int row, int column, bool linux_console = false);
+screen_model screen_model_start(int width, int rows, int row, int column,
+                                shape_sequences shapes = shape_sequences::xterm);
 
 // Bytes for the first access: scroll region, colours, hidden cursor, and
 // the initial scroll. Does nothing after the first time.

@@ -23,7 +23,8 @@ void write_standard_output(const char* bytes, std::size_t count) {
     if (output_closed) return;
     for (;;) {
         bool break_waits = break_signal_waiting();
-        write_result r = write_bytes(1, bytes, count, break_waits ? room_wait_beside_a_break_ms : -1, !break_waits);
+        write_result r = break_waits ? write_bytes(1, bytes, count, room_wait_beside_a_break_ms, signal_wake::ignored)
+                                     : write_bytes(1, bytes, count, -1, signal_wake::wakes);
         bytes += r.written;
         count -= r.written;
         if (r.woken || (break_waits && r.error == EAGAIN)) {

@@ -19,7 +19,7 @@
 #include "frame/run_exit.h"
 #include "host/signals.h"
 #include "host/terminal.h"
-#include "host/tty_input.h"
+#include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
 
 namespace {
@@ -49,22 +49,6 @@ void pause_briefly() {
     }
 }
 
-// Waits for one key. Returns the terminating signal that came instead, or 0.
-// A SIGINT from outside is dropped here: the run is already ending.
-int wait_for_one_key() {
-    for (;;) {
-        if (int s = terminating_signal()) return s;
-        take_break_signal();
-        console_follow_terminal();  // the wait shows nothing to draw again
-        tty_read r = tty_input_read(-1);
-        if (r.status == tty_status::ended) return 0;  // the terminal has gone: nobody to wait for
-        if (r.status != tty_status::byte) continue;
-        tty_input_unread(&r.byte, 1);
-        auto key = read_key(false);
-        if (key && (key->kind == key_kind::character || key->kind == key_kind::extended)) return 0;
-    }
-}
-
 // Returns the terminating signal that ended the wait, or 0. The keys come
 // in the terminal's own raw mode, taken at start-up and again after a stop,
 // which every put-back of the terminal knows.
@@ -72,21 +56,27 @@ int key_wait() {
     write_frame_text("\r\n");
     write_frame_message(message_hit_any_key);
     pause_briefly();
-    if (tty_input_fd() < 0) tty_input_open(0);
-    int signal_number = terminating_signal();
-    if (signal_number == 0) {
-        tty_input_discard();
-        signal_number = wait_for_one_key();
+    input_event ended_by = wait_for_any_key();
+    int signal_number = 0;
+    switch (ended_by.kind) {
+        case input_kind::ending_signal: signal_number = ended_by.signal_number; break;
+        // The terminal has gone: nobody to wait for, and the run ends as its
+        // hang-up ends it.
+        case input_kind::terminal_gone: signal_number = SIGHUP; break;
+        case input_kind::key:
+        case input_kind::input_ended:
+        case input_kind::terminal_changed: break;
     }
-    // What is left of a longer key sequence must not reach the shell.
-    tty_input_discard();
     // Ended while stopped, the run has already given the terminal back: the
     // screen is the shell's, and nothing more goes to it.
     if (!terminal_given_back()) write_frame_text("\r\n");
     return signal_number;
 }
 
-[[noreturn]] void finish(int exit_status, bool may_wait) {
+// Whether this end may offer the key wait (when key_wait_wanted says so).
+enum class key_wait_offer { when_wanted, never };
+
+[[noreturn]] void finish(int exit_status, key_wait_offer offer) {
     if (ending) {
         // Something failed while the run was already ending (a write of the
         // restore, say): the end that began names the status.
@@ -94,7 +84,8 @@ int key_wait() {
     } else {
         ending = true;
         ending_status = exit_status;
-        if (may_wait && key_wait_wanted(end_code, input_redirected, output_redirected)) {
+        if (offer == key_wait_offer::when_wanted &&
+            key_wait_wanted(end_code, {.input_redirected = input_redirected, .output_redirected = output_redirected})) {
             if (int s = key_wait()) ending_status = exit_status = signal_exit_base + s;
         }
         restore_display_state();
@@ -115,14 +106,14 @@ int key_wait() {
 [[noreturn]] void report_and_finish(std::uint16_t number) {
     // A failure while the run already ends (its own output failing, say)
     // has nobody left to report to.
-    if (ending) finish(0, false);
+    if (ending) finish(0, key_wait_offer::never);
     failure_address at = current_failure_address();
     end_code = number;
     // Temporaries of unfinished statements (key texts) are owned by the
     // statements themselves and go with the unwinding: nothing to release.
     arith::reset();
     write_frame_text(error_report(number, at));
-    finish(exit_status_for(number), true);
+    finish(exit_status_for(number), key_wait_offer::when_wanted);
 }
 
 }  // namespace
@@ -133,8 +124,8 @@ int exit_status_for(unsigned code) {
     return static_cast<int>(code);
 }
 
-bool key_wait_wanted(unsigned code, bool input_is_redirected, bool output_is_redirected) {
-    return code != 0 && code < message_first_start_failure && !input_is_redirected && !output_is_redirected;
+bool key_wait_wanted(unsigned code, standard_handles handles) {
+    return code != 0 && code < message_first_start_failure && !handles.input_redirected && !handles.output_redirected;
 }
 
 void end_run_by_exit() { exit_directly = true; }
@@ -149,17 +140,17 @@ void carry_out_run_end(const run_end_request& request) {
     switch (request.kind) {
         case run_end_kind::module_end:
             end_code = 0;
-            finish(exit_status_for(end_code), true);
+            finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::break_key:
-            tty_input_discard();
+            discard_typed_keys();
             end_code = message_break;
             console_leave_pending_wrap();
             write_frame_message(message_break);
-            finish(exit_status_for(end_code), true);
+            finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::run_time_error:
             report_and_finish(request.error);
         case run_end_kind::signal:
-            finish(signal_exit_base + request.signal_number, false);
+            finish(signal_exit_base + request.signal_number, key_wait_offer::never);
     }
     std::abort();
 }

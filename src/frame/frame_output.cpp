@@ -13,7 +13,7 @@ namespace {
 constexpr int frame_room_wait_ms = 1000;
 
 void write_standard_output(const char* bytes, std::size_t count) {
-    write_bytes(1, bytes, count, frame_room_wait_ms, false);
+    write_bytes(1, bytes, count, frame_room_wait_ms, signal_wake::ignored);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "frame/command_line.h"
 #include "frame/end_of_run.h"
 #include "frame/no87.h"
-#include "frame/run_exit.h"
+#include "frame/signal_rules.h"
 #include "host/byte_io.h"
 #include "host/signals.h"
 
@@ -52,7 +52,7 @@ void start_arithmetic() {
 constexpr int text_not_written_status = 1;
 
 int write_command_line_text(std::string_view text) {
-    write_result r = write_bytes(1, text.data(), text.size(), -1, false);
+    write_result r = write_bytes(1, text.data(), text.size(), -1, signal_wake::ignored);
     return r.error == 0 && r.written == text.size() ? 0 : text_not_written_status;
 }
 
@@ -65,31 +65,28 @@ int run_program(int argc, char** argv) {
     // Before anything of the run starts: the answer to --help or --version
     // looks at no terminal, installs no handler and writes its text alone.
     if (std::optional<std::string_view> text = command_line_text(argc, argv)) return write_command_line_text(*text);
-    try {
-        set_run_end_handler(carry_out_run_end);
-        end_run_by_exit();
-        output_closed = hold_closed_standard_handles().output;
-        // Whether the standard handles are terminals does not change during
-        // the run; it is known before anything can be written, so that every
-        // writer (the NO87 text included) and the console driver can route
-        // their output by it.
-        output_redirected = ::isatty(1) == 0;
-        input_redirected = ::isatty(0) == 0;
-        // The module's variables are zeroed by the module on entry; the
-        // arithmetic starts from its initial state.
-        arith::reset();
-        // Faults, breaks and terminating signals are ours from here on, so
-        // that the terminal is put back whatever happens once it is taken.
-        install_signal_handlers(input_redirected && output_redirected ? signal_scope::redirected_run
-                                                                      : signal_scope::with_terminal);
-        console_take_terminal();
-        start_arithmetic();
-        record_display_state();
-        arith::reset();
-        if (sigsetjmp(fault_point, 1) != 0) raise_error(error_of(taken_fault()));
-        set_fault_return(&fault_point);
-        module_main();
-    } catch (const run_exit& exit) {
-        return exit.status;
-    }
+    // Every end of the run leaves the process from the end-of-run sequence.
+    set_run_end_handler(carry_out_run_end);
+    end_run_by_exit();
+    output_closed = hold_closed_standard_handles().output;
+    // Whether the standard handles are terminals does not change during
+    // the run; it is known before anything can be written, so that every
+    // writer (the NO87 text included) and the console driver can route
+    // their output by it.
+    output_redirected = ::isatty(1) == 0;
+    input_redirected = ::isatty(0) == 0;
+    // The module's variables are zeroed by the module on entry; the
+    // arithmetic starts from its initial state.
+    arith::reset();
+    // Faults, breaks and terminating signals are ours from here on, so
+    // that the terminal is put back whatever happens once it is taken.
+    install_signal_handlers(signal_rule_of, input_redirected && output_redirected ? signal_scope::redirected_run
+                                                                                  : signal_scope::with_terminal);
+    console_take_terminal();
+    start_arithmetic();
+    record_display_state();
+    arith::reset();
+    if (sigsetjmp(fault_point, 1) != 0) raise_error(error_of(taken_fault()));
+    set_fault_return(&fault_point);
+    module_main();
 }

@@ -20,9 +20,9 @@ enum class ready { yes, woken, timed_out };
 // While it waits for input, the late answers to the cursor query are taken
 // from the quiet terminal as they come, so that nothing typed after them
 // is taken with them.
-ready wait_ready(int fd, short events, int timeout_ms, bool wake_on_signal) {
+ready wait_ready(int fd, short events, int timeout_ms, signal_wake on_signal) {
     for (;;) {
-        int wake = wake_on_signal ? signal_wakeup_fd() : -1;
+        int wake = on_signal == signal_wake::wakes ? signal_wakeup_fd() : -1;
         int answers_left = 0;
         int answers = events == POLLIN && timeout_ms < 0 ? terminal_answer_fd(answers_left) : -1;
         pollfd fds[3] = {{fd, events, 0}, {wake, POLLIN, 0}, {answers, POLLIN, 0}};
@@ -60,7 +60,7 @@ read_result read_input_byte() {
     for (;;) {
         if (input_is_regular_file()) {
             if (signal_waiting()) return {read_status::signal, 0, 0};
-        } else if (wait_ready(0, POLLIN, -1, true) == ready::woken) {
+        } else if (wait_ready(0, POLLIN, -1, signal_wake::wakes) == ready::woken) {
             return {read_status::signal, 0, 0};
         }
         unsigned char byte;
@@ -77,7 +77,7 @@ bool input_byte_ready() {
     return ::poll(&fd, 1, 0) > 0;
 }
 
-write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_wait_ms, bool wake_on_signal) {
+write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_wait_ms, signal_wake on_signal) {
     const char* p = static_cast<const char*>(bytes);
     std::size_t written = 0;
     while (written < count) {
@@ -89,7 +89,7 @@ write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // A descriptor left non-blocking by whoever started us is full.
-            switch (wait_ready(fd, POLLOUT, room_wait_ms, wake_on_signal)) {
+            switch (wait_ready(fd, POLLOUT, room_wait_ms, on_signal)) {
                 case ready::yes: continue;
                 case ready::woken: return {written, 0, true};
                 case ready::timed_out: return {written, EAGAIN, false};

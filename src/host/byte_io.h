@@ -32,9 +32,10 @@ struct write_result {
 
 // Writes bytes to fd, all of them unless a write fails. When fd is a
 // descriptor left non-blocking that is full, waits for room: at most
-// room_wait_ms (negative: as long as it takes) and, with wake_on_signal,
-// until a signal's wake-up.
-write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_wait_ms, bool wake_on_signal);
+// room_wait_ms (negative: as long as it takes) and, with
+// signal_wake::wakes, until a signal's wake-up.
+enum class signal_wake { wakes, ignored };
+write_result write_bytes(int fd, const void* bytes, std::size_t count, int room_wait_ms, signal_wake on_signal);
 
 // A standard handle that was closed when the process started is held by a
 // descriptor that can neither be read nor written, so that no descriptor

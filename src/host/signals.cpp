@@ -30,59 +30,12 @@ std::atomic<crash_restore_hook> restore_hook{nullptr};
 volatile int wake_pipe[2] = {-1, -1};
 bool installed = false;
 
-// What the run does with each signal it takes over.
-enum class role {
-    none,       // left as found
-    break_key,  // SIGINT: the break key of line entry
-    terminate,  // the end of run without its key wait, status 128 + n
-    ignore,     // SIGPIPE: a reader that has gone only loses bytes
-    fault,      // SIGFPE: a divide or overflow fault is a run-time error
-    fatal,      // any other signal that ends the process: the terminal put back, then die of it
-    stop,       // job control stops the process: the terminal put back, then stop
-    continued,  // SIGCONT: the run takes the terminal again, if it is in the foreground
-    resized,    // SIGWINCH: the screen has a new size
-};
-
-role role_of(int s) {
-    switch (s) {
-        case SIGINT: return role::break_key;
-        case SIGTERM: case SIGHUP: case SIGQUIT: return role::terminate;
-        case SIGPIPE: return role::ignore;
-        case SIGFPE: return role::fault;
-        case SIGTSTP: case SIGTTIN: case SIGTTOU: return role::stop;
-        case SIGCONT: return role::continued;
-        case SIGWINCH: return role::resized;
-        // Crashes, and every other signal whose default action ends the process.
-        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT: case SIGTRAP: case SIGSYS:
-        case SIGUSR1: case SIGUSR2: case SIGALRM: case SIGXCPU: case SIGXFSZ: case SIGPROF:
-        case SIGVTALRM: case SIGPWR: case SIGIO: case SIGSTKFLT:
-            return role::fatal;
-        default: return s >= SIGRTMIN && s <= SIGRTMAX ? role::fatal : role::none;
-    }
-}
-
-// A hang-up, interrupt or quit that whoever started us ignores (nohup, a
-// background job) stays ignored, as a well-behaved program keeps it; so
-// do the stops that a shell without job control ignores, since nothing
-// would ever continue the run, and any other signal that was ignored and
-// so could not have ended the process. SIGTERM is always the run's, and
-// crashes are always caught, so that the terminal comes back.
-bool kept_ignored(int s) {
-    role r = role_of(s);
-    if (r == role::break_key || r == role::stop) return true;
-    if (r == role::terminate) return s != SIGTERM;
-    if (r != role::fatal) return false;
-    switch (s) {
-        case SIGSEGV: case SIGBUS: case SIGILL: case SIGABRT: case SIGTRAP: case SIGSYS: return false;
-        default: return true;
-    }
-}
-
 // Roles whose only work is the terminal: putting it back before the process
 // dies or stops, taking it again after a continue, following its size. A run
 // with no terminal leaves these signals as it found them.
-bool only_for_a_terminal(role r) {
-    return r == role::fatal || r == role::stop || r == role::continued || r == role::resized;
+bool only_for_a_terminal(signal_role r) {
+    return r == signal_role::fatal || r == signal_role::stop || r == signal_role::continued ||
+           r == signal_role::resized;
 }
 
 constexpr int signal_limit = _NSIG;
@@ -225,7 +178,7 @@ void on_arithmetic_fault(int signal_number, siginfo_t* info, void*) {
 
 }  // namespace
 
-void install_signal_handlers(signal_scope scope) {
+void install_signal_handlers(signal_rules rules, signal_scope scope) {
     if (installed) return;
     const bool with_terminal = scope == signal_scope::with_terminal;
     if (with_terminal) {
@@ -244,8 +197,9 @@ void install_signal_handlers(signal_scope scope) {
     sigfillset(&all);
     ::sigprocmask(SIG_BLOCK, &all, &before);
     for (int s = 1; s < signal_limit; ++s) {
-        role r = role_of(s);
-        if (r == role::none || (!with_terminal && only_for_a_terminal(r))) continue;
+        signal_rule rule = rules(s);
+        signal_role r = rule.role;
+        if (r == signal_role::none || (!with_terminal && only_for_a_terminal(r))) continue;
         struct sigaction action {};
         sigfillset(&action.sa_mask);
         // The handlers that only note what came, for the run's next wait.
@@ -254,35 +208,35 @@ void install_signal_handlers(signal_scope scope) {
             action.sa_flags = SA_RESTART;
         };
         switch (r) {
-            case role::break_key: noting(on_break); break;
-            case role::terminate: noting(on_terminate); break;
-            case role::ignore: action.sa_handler = SIG_IGN; break;
-            case role::fault:
+            case signal_role::break_key: noting(on_break); break;
+            case signal_role::terminate: noting(on_terminate); break;
+            case signal_role::ignore: action.sa_handler = SIG_IGN; break;
+            case signal_role::fault:
                 action.sa_sigaction = on_arithmetic_fault;
                 sigemptyset(&action.sa_mask);
                 action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
                 break;
-            case role::fatal:
+            case signal_role::fatal:
                 // The default action comes back at once, so that the handler
                 // can die of the same signal, on its own stack.
                 action.sa_handler = on_fatal;
                 sigemptyset(&action.sa_mask);
                 action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
                 break;
-            case role::stop:
+            case signal_role::stop:
                 // Without SA_RESTART: a wait that the stop broke off comes back
                 // to look at the continue, rather than blocking in the shell's
                 // line mode.
                 action.sa_handler = on_stop;
                 stop_action = action;
                 break;
-            case role::continued: noting(on_continued); break;
-            case role::resized: noting(on_resized); break;
-            case role::none: break;
+            case signal_role::continued: noting(on_continued); break;
+            case signal_role::resized: noting(on_resized); break;
+            case signal_role::none: break;
         }
         struct sigaction found {};
         if (::sigaction(s, &action, &found) != 0) continue;
-        if (found.sa_handler == SIG_IGN && kept_ignored(s)) {
+        if (found.sa_handler == SIG_IGN && rule.when_ignored == inherited_ignore::kept) {
             ::sigaction(s, &found, nullptr);
             continue;
         }

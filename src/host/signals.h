@@ -1,19 +1,41 @@
 // SPDX-License-Identifier: MIT
-// Signals: SIGINT plays the break key; SIGTERM, SIGHUP and SIGQUIT end the
-// run; every other signal that ends the process (a crash, SIGUSR1, SIGALRM,
-// a real-time signal ...) puts the terminal back first and then ends it;
-// a stop from job control puts it back and stops, and a continue or a
-// resize is noted for the run's next wait; SIGPIPE is ignored, so that a
-// reader that has gone only loses bytes.
+// Signals: the handlers of each role a signal can play for the run (the
+// break key, the end of the run, an ignored one, a processor fault, a fatal
+// one that puts the terminal back first, a stop of job control, a continue,
+// a resize). Which signal plays which role is the run's to say (its table
+// is the frame's); the handlers note what came for the run's next wait, or,
+// for the fatal ones and the stops, act at once.
 #pragma once
 #include <csetjmp>
 
-// With a terminal every signal above is taken over; a run with none (both
-// standard handles redirected) takes only the break, the terminating
-// signals, SIGPIPE and the processor's faults: the rest would only guard a
-// terminal it does not have.
+// What the run does with a signal it takes over.
+enum class signal_role {
+    none,       // left as found
+    break_key,  // noted: the break key of line entry
+    terminate,  // noted: the end of run without its key wait, status 128 + n
+    ignore,     // ignored
+    fault,      // a divide or overflow fault of the processor is a run-time error
+    fatal,      // the terminal put back, then the process dies of it
+    stop,       // the terminal put back, then the process stops as job control asks
+    continued,  // noted: the run takes the terminal again, if it is in the foreground
+    resized,    // noted: the screen has a new size
+};
+
+// Whether a signal that was ignored when the run started stays ignored.
+enum class inherited_ignore { kept, overridden };
+
+struct signal_rule {
+    signal_role role;
+    inherited_ignore when_ignored;
+};
+// The rule of each signal number.
+using signal_rules = signal_rule (*)(int signal_number);
+
+// With a terminal every signal that has a role is taken over; a run with
+// none (both standard handles redirected) leaves the roles whose only work
+// is the terminal (fatal, stop, continued, resized) as it found them.
 enum class signal_scope { redirected_run, with_terminal };
-void install_signal_handlers(signal_scope scope = signal_scope::with_terminal);
+void install_signal_handlers(signal_rules rules, signal_scope scope);
 // Puts back the dispositions found by install_signal_handlers.
 void remove_signal_handlers();
 

@@ -170,10 +170,11 @@ std::size_t take_answers(unsigned char* bytes, std::size_t count, int* row = nul
 // while an answer is owed and until until_ms: nothing after the answers is
 // taken from it. Bytes before an answer (keys typed while it was on its
 // way) cannot be given back, and are kept only while they may still be the
-// start of one. With at_attributes the reading ends once they are in, the
-// last answer of a terminal that answers in order.
-void read_answers_from(int fd, long until_ms, bool at_attributes, int* row = nullptr, int* column = nullptr) {
-    while (answers_owed() && !(at_attributes && !attributes_owed)) {
+// start of one. The reading may end once the attributes are in, the last
+// answer of a terminal that answers in order.
+enum class answers_read { until_the_attributes, all_owed };
+void read_answers_from(int fd, long until_ms, answers_read which, int* row = nullptr, int* column = nullptr) {
+    while (answers_owed() && !(which == answers_read::until_the_attributes && !attributes_owed)) {
         long left = until_ms - now_ms();
         pollfd p{fd, POLLIN, 0};
         int n = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
@@ -237,11 +238,11 @@ bool quiet_for_answers() {
 
 }  // namespace
 
-bool terminal_open(bool output_redirected, bool input_redirected) {
-    if (!input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) keyboard_fd = 0;
-    if (!output_redirected) {
+bool terminal_open(standard_handles handles) {
+    if (!handles.input_redirected && ::isatty(0) && ::tcgetattr(0, &keyboard_found) == 0) keyboard_fd = 0;
+    if (!handles.output_redirected) {
         screen_fd = 1;
-    } else if (!input_redirected) {
+    } else if (!handles.input_redirected) {
         screen_fd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
         screen_fd_opened = screen_fd >= 0;
     }
@@ -256,9 +257,9 @@ int terminal_suspend_character() {
     return c;
 }
 
-void terminal_take(bool screen_asked) {
+void terminal_take(screen_question question) {
     int terminal = job_terminal();
-    if (terminal >= 0 && (keyboard_fd >= 0 || screen_asked)) {
+    if (terminal >= 0 && (keyboard_fd >= 0 || question == screen_question::asked)) {
         // Setting the terminal's settings as they are is a touch: the kernel
         // stops a background job here (SIGTTOU) until it is in the
         // foreground, before anything has been changed or asked. Nothing
@@ -330,7 +331,7 @@ bool terminal_cursor_position(int& row, int& column) {
         }
         if (count > 0) tty_input_keep(got, count);
     } else {
-        read_answers_from(answer_fd, deadline, true, &found_row, &found_column);
+        read_answers_from(answer_fd, deadline, answers_read::until_the_attributes, &found_row, &found_column);
     }
     // What is still owed is taken when it comes (by keyboard reading, or by
     // the run's waits for input) or at the end of the run; the quiet mode
@@ -354,7 +355,7 @@ int terminal_answer_fd(int& time_left_ms) {
 }
 
 void terminal_take_answers() {
-    if (quiet) read_answers_from(answer_fd, 0, false);
+    if (quiet) read_answers_from(answer_fd, 0, answers_read::all_owed);
     answers_owed();  // ends the quiet mode once the time for answers is over
 }
 
@@ -364,7 +365,7 @@ void terminal_settle_answers() {
     // waits no longer.
     int fd = quiet ? answer_fd : keyboard_raw && !given_back ? keyboard_fd : -1;
     long until = terminating_signal() != 0 ? 0 : answers_until_ms;
-    if (fd >= 0 && answers_owed()) read_answers_from(fd, until, false);
+    if (fd >= 0 && answers_owed()) read_answers_from(fd, until, answers_read::all_owed);
     forget_answers();
 }
 

@@ -5,11 +5,17 @@
 #pragma once
 #include <cstddef>
 
+// Whether the standard handles are terminals, as the run found them.
+struct standard_handles {
+    bool input_redirected;
+    bool output_redirected;
+};
+
 // Opens the terminals for the run, changing nothing yet. Keys: standard
 // input, when input is not redirected and it is a terminal. Screen:
 // standard output when it is a terminal, else the controlling terminal
 // when keys come from a terminal, else none. Whether there is a screen.
-bool terminal_open(bool output_redirected, bool input_redirected);
+bool terminal_open(standard_handles handles);
 
 // The character that the keyboard's settings as found (at start, or as the
 // shell left them after a stop) make the suspend character: the one that
@@ -18,12 +24,15 @@ bool terminal_open(bool output_redirected, bool input_redirected);
 // not come from a terminal.
 int terminal_suspend_character();
 
+// Whether the screen will be asked where its cursor is.
+enum class screen_question { asked, not_asked };
+
 // Takes the terminals: first, when keys come from a terminal or the screen
 // is to be asked where its cursor is, waits until the run is in its
 // terminal's foreground (stopped, as the kernel stops a background job that
 // touches its terminal); then puts the keyboard into raw mode (no echo, no
 // line editing, no signals from Ctrl-C or Ctrl-Z, no flow control).
-void terminal_take(bool screen_asked);
+void terminal_take(screen_question question);
 // Columns and rows of the screen; false when it does not say.
 bool terminal_size(int& columns, int& rows);
 

@@ -39,7 +39,6 @@ void tty_input_open(int fd) {
         for (ssize_t i = 0; i < r; ++i) queued.push_back(buffer[i] == '\n' ? '\r' : buffer[i]);
     }
 }
-int tty_input_fd() { return keyboard_fd; }
 
 tty_read tty_input_read(int timeout_ms) {
     if (!queued.empty()) return take_front();

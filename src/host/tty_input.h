@@ -10,7 +10,6 @@
 // in now, with the line feeds its cooked mode made of carriage returns
 // turned back.
 void tty_input_open(int fd);
-int tty_input_fd();
 
 enum class tty_status {
     byte,       // one byte came

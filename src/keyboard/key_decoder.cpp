@@ -28,9 +28,9 @@ decoded take(std::size_t length, pc_key key) { return {decode_status::key, lengt
 decoded drop(std::size_t length) { return {decode_status::discard, length, {0, 0}}; }
 decoded more() { return {decode_status::need_more, 0, {0, 0}}; }
 
-// PC scan codes of the cursor block: plain (also with Shift), Ctrl, Alt.
+// PC scan codes of the cursor block: unmodified (also with Shift), Ctrl, Alt.
 struct block_codes {
-    std::uint8_t plain, with_ctrl, with_alt;
+    std::uint8_t unmodified, with_ctrl, with_alt;
 };
 
 block_codes cursor_block(named k) {
@@ -60,7 +60,7 @@ decoded pc_code(named k, unsigned mods, std::size_t length) {
     if (k >= named::f1) {
         int n = static_cast<int>(k) - static_cast<int>(named::f1);  // 0 to 11
         // F1 to F10 and F11, F12 lie in two runs of codes, each in four
-        // blocks: plain, Shift, Ctrl, Alt.
+        // blocks: unmodified, Shift, Ctrl, Alt.
         bool low = n < 10;
         std::uint8_t first = (mods & alt)     ? (low ? pc_scan::alt_f1 : pc_scan::alt_f11)
                              : (mods & ctrl)  ? (low ? pc_scan::ctrl_f1 : pc_scan::ctrl_f11)
@@ -69,7 +69,7 @@ decoded pc_code(named k, unsigned mods, std::size_t length) {
         return take(length, extended(static_cast<std::uint8_t>(first + (low ? n : n - 10))));
     }
     block_codes c = cursor_block(k);
-    return take(length, extended((mods & alt) ? c.with_alt : (mods & ctrl) ? c.with_ctrl : c.plain));
+    return take(length, extended((mods & alt) ? c.with_alt : (mods & ctrl) ? c.with_ctrl : c.unmodified));
 }
 
 // xterm's modifier parameter: 1 + Shift 1, Alt 2, Ctrl 4, Meta 8.
@@ -373,7 +373,8 @@ decoded decode_escape(const unsigned char* b, std::size_t n, bool complete) {
 
 }  // namespace
 
-decoded decode_key(const unsigned char* bytes, std::size_t count, bool complete) {
+decoded decode_key(const unsigned char* bytes, std::size_t count, more_bytes to_come) {
+    const bool complete = to_come == more_bytes::none_coming;
     if (count == 0) return more();
     unsigned char b = bytes[0];
     if (b == escape_byte) return decode_escape(bytes, count, complete);

@@ -28,11 +28,14 @@ struct decoded {
 // No sequence is longer than this; at this length a decision is always made.
 inline constexpr std::size_t longest_key_sequence = 32;
 
-// Decodes the key at the front of bytes (count >= 1). With complete set no
-// further bytes are coming soon (the short wait after them is over), so an
-// unfinished sequence must be decided now: a lone ESC is the Esc key, and
-// other unfinished sequences are discarded whole.
-decoded decode_key(const unsigned char* bytes, std::size_t count, bool complete);
+// Whether more bytes of the key may still come, or none are coming soon
+// (the short wait after them is over).
+enum class more_bytes { may_come, none_coming };
+
+// Decodes the key at the front of bytes (count >= 1). When none are coming
+// an unfinished sequence must be decided now: a lone ESC is the Esc key,
+// and other unfinished sequences are discarded whole.
+decoded decode_key(const unsigned char* bytes, std::size_t count, more_bytes more);
 
 // The code page 437 code of a Unicode code point that has a glyph there in
 // the upper half (128 to 255) or at 127, or 0 when it has none.

@@ -1,41 +1,72 @@
 // SPDX-License-Identifier: MIT
-// Key polling: one key per call, never waiting; and the Text comparison.
+// Key polling: one key per call, never waiting for the keyboard; the
+// waits for a key; and the Text comparison.
 #include "keyboard/key_polling.h"
 
 #include <algorithm>
+#include <csignal>
 
 #include "core/run_end.h"
-#include "core/run_state.h"
+#include "host/signals.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_entry.h"
-#include "keyboard/redirected_input.h"
+
+namespace {
+
+bool is_break(const input_event& e) { return e.kind == input_kind::key && e.key.kind == key_kind::break_key; }
+
+}  // namespace
 
 std::string poll_key() {
-    if (input_redirected) {
-        input_event e = next_input_byte();
-        // A SIGINT from outside is dropped, as the break key is here; of what
-        // the wait shows, only a label row left shown is drawn again for a
-        // terminal taken back or resized.
-        while (e.kind == input_event_kind::break_signal || e.kind == input_event_kind::screen_changed) {
-            if (e.kind == input_event_kind::screen_changed) show_label_row_again();
-            e = next_input_byte();
-        }
-        if (e.kind == input_event_kind::end) end_of_run();  // no bytes left: the run ends silently
-        return std::string(1, static_cast<char>(e.byte));
-    }
-    while (auto key = read_key(false)) {
-        switch (key->kind) {
-            case key_kind::character: return std::string(1, static_cast<char>(key->code));
-            case key_kind::extended: return std::string{'\0', static_cast<char>(key->code)};
-            case key_kind::break_key: continue;  // dropped: look again
-            case key_kind::screen_resumed:
-            case key_kind::screen_resized:
+    for (;;) {
+        std::optional<input_event> e = next_input(input_wait::at_once);
+        if (!e) return {};
+        switch (e->kind) {
+            case input_kind::key:
+                switch (e->key.kind) {
+                    case key_kind::character: return std::string(1, static_cast<char>(e->key.code));
+                    case key_kind::extended: return std::string{'\0', static_cast<char>(e->key.code)};
+                    case key_kind::break_key: continue;  // dropped: look again
+                }
+                continue;
+            case input_kind::terminal_changed:
                 // No key: of what the wait shows, only a label row is drawn again.
                 show_label_row_again();
                 continue;
+            case input_kind::input_ended: end_of_run();  // no bytes left: the run ends silently
+            // The terminal has gone: the run ends as its hang-up ends it, whether
+            // the kernel's SIGHUP has been handled yet, is still on its way, or
+            // was ignored: the dialogue did not come to its end.
+            case input_kind::terminal_gone: end_on_signal(SIGHUP);
+            case input_kind::ending_signal: end_on_signal(e->signal_number);
         }
     }
-    return {};
+}
+
+void wait_for_key() { await_input(); }
+
+input_event wait_for_any_key() {
+    // The run is ending: a signal that ends it already needs no key, and
+    // comes before anything typed.
+    input_event ended_by{.kind = input_kind::ending_signal, .signal_number = terminating_signal()};
+    if (ended_by.signal_number == 0) {
+        discard_typed_keys();
+        for (;;) {
+            if (int s = terminating_signal()) {
+                ended_by.signal_number = s;
+                break;
+            }
+            input_event e = *next_input(input_wait::until_input);
+            // The wait shows nothing to draw again after a terminal change,
+            // and a break is dropped: the run is already ending.
+            if (e.kind == input_kind::terminal_changed || is_break(e)) continue;
+            ended_by = e;
+            break;
+        }
+    }
+    // What is left of a longer key sequence must not reach the shell.
+    discard_typed_keys();
+    return ended_by;
 }
 
 int text_compare(std::string_view a, std::string_view b) {

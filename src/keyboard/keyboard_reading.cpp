@@ -4,8 +4,8 @@
 // outside plays Ctrl-Break, the one key a terminal cannot send.
 #include "keyboard/keyboard_reading.h"
 
+
 #include "console/console.h"
-#include "core/run_end.h"
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/tty_input.h"
@@ -14,8 +14,12 @@
 
 namespace {
 
-// A key that key_waiting decoded: it stays here until read_key takes it.
-std::optional<key_event> lookahead;
+// An event that key_waiting or await_key read: it stays here until
+// read_key takes it.
+std::optional<input_event> lookahead;
+
+input_event key_input(key_event key) { return {.kind = input_kind::key, .key = key}; }
+constexpr key_event break_key{key_kind::break_key, 0};
 
 // The extended keys the keyboard service hands on; the others are dropped.
 bool accepted_scan_code(std::uint8_t s) {
@@ -26,26 +30,24 @@ bool accepted_scan_code(std::uint8_t s) {
            s == right || (s >= end && s <= alt_f12);
 }
 
-// A signal woke the wait: the break key, the end of the run, or a terminal
-// taken back or resized.
-std::optional<key_event> signalled() {
-    if (take_break_signal()) return key_event{key_kind::break_key, 0};
-    end_if_terminating();
-    switch (console_follow_terminal()) {
-        case terminal_change::resumed: return key_event{key_kind::screen_resumed, 0};
-        case terminal_change::resized: return key_event{key_kind::screen_resized, 0};
-        case terminal_change::none: break;
-    }
+// A signal woke the wait: the break key, a signal that ends the run, or a
+// terminal taken back or resized.
+std::optional<input_event> signalled() {
+    if (take_break_signal()) return key_input(break_key);
+    if (int s = terminating_signal()) return input_event{.kind = input_kind::ending_signal, .signal_number = s};
+    if (terminal_change c = console_follow_terminal(); c != terminal_change::none)
+        return input_event{.kind = input_kind::terminal_changed, .change = c};
     return std::nullopt;
 }
 
-// The next event from the terminal; nothing when wait is false and no key
+// The next event from the terminal; nothing when how is at_once and no key
 // is there. Discarded keys are read and passed over.
-std::optional<key_event> next_event(bool wait) {
+std::optional<input_event> next_event(input_wait how) {
+    const bool wait = how == input_wait::until_input;
     // A prompt that goes to redirected output is out before the keys are read.
     console_flush();
     for (;;) {
-        if (take_break_signal()) return key_event{key_kind::break_key, 0};
+        if (take_break_signal()) return key_input(break_key);
         tty_read first = tty_input_read(wait ? -1 : 0);
         if (first.status == tty_status::timed_out) return std::nullopt;
         if (first.status == tty_status::signal) {
@@ -53,8 +55,8 @@ std::optional<key_event> next_event(bool wait) {
             if (!wait) return std::nullopt;
             continue;
         }
-        // The terminal has gone (hung up): no key will ever come.
-        if (first.status == tty_status::ended) end_of_run();
+        // The terminal has gone (hung up, closed): no key will ever come.
+        if (first.status == tty_status::ended) return input_event{.kind = input_kind::terminal_gone};
         // The keys are raw, so the terminal's suspend character comes as a
         // byte; it stops the run as it would stop any job at the shell, and
         // is no key. The stop gives the terminal back; the continue shows at
@@ -67,24 +69,25 @@ std::optional<key_event> next_event(bool wait) {
         unsigned char bytes[longest_key_sequence];
         std::size_t count = 0;
         bytes[count++] = first.byte;
-        decoded d = decode_key(bytes, count, false);
+        decoded d = decode_key(bytes, count, more_bytes::may_come);
         while (d.status == decode_status::need_more) {
             tty_read next{tty_status::timed_out, 0};
             if (count < longest_key_sequence) next = tty_input_read(key_sequence_wait_ms);
             if (next.status == tty_status::byte) {
                 bytes[count++] = next.byte;
-                d = decode_key(bytes, count, false);
+                d = decode_key(bytes, count, more_bytes::may_come);
             } else {
                 // Nothing more in time (or a signal, handled at the next
                 // turn): decide with what came.
-                d = decode_key(bytes, count, true);
+                d = decode_key(bytes, count, more_bytes::none_coming);
             }
         }
         if (d.length < count) tty_input_unread(bytes + d.length, count - d.length);
         if (d.status == decode_status::key) {
-            if (auto e = key_event_of(d.key.char_code, d.key.scan_code)) return e;
+            if (auto e = key_event_of(d.key.char_code, d.key.scan_code)) return key_input(*e);
         }
-        if (d.status == decode_status::key_without_code) return key_event{key_kind::extended, pc_scan::no_pc_code};
+        if (d.status == decode_status::key_without_code)
+            return key_input({key_kind::extended, pc_scan::no_pc_code});
     }
 }
 
@@ -100,24 +103,27 @@ std::optional<key_event> key_event_of(std::uint8_t char_code, std::uint8_t scan_
     return key_event{key_kind::character, char_code};
 }
 
-std::optional<key_event> read_key(bool wait) {
+std::optional<input_event> read_key(input_wait how) {
     if (lookahead) {
-        key_event e = *lookahead;
+        input_event e = *lookahead;
         lookahead.reset();
         return e;
     }
-    return next_event(wait);
+    return next_event(how);
 }
 
 bool key_waiting() {
-    if (!lookahead) lookahead = next_event(false);
+    if (!lookahead) lookahead = next_event(input_wait::at_once);
     return lookahead.has_value();
 }
 
-void wait_for_key() {
-    if (lookahead) return;
-    tty_read r = tty_input_read(-1);
-    if (r.status == tty_status::byte) tty_input_unread(&r.byte, 1);
+void await_key() {
+    if (!lookahead) lookahead = next_event(input_wait::until_input);
+}
+
+void discard_typed_keys() {
+    lookahead.reset();
+    tty_input_discard();
 }
 
 void reset_keyboard_reading() { lookahead.reset(); }

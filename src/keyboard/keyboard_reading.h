@@ -4,30 +4,23 @@
 #include <cstdint>
 #include <optional>
 
-enum class key_kind {
-    character,
-    extended,
-    break_key,
-    // Not keys: the terminal was taken back after a stop of the run, or
-    // resized. What a wait shows (line entry's text) is to be drawn again.
-    screen_resumed,
-    screen_resized,
-};
+#include "keyboard/input_event.h"
+#include "keyboard/key_event.h"
 
-struct key_event {
-    key_kind kind;
-    std::uint8_t code;  // character code, or scan code for an extended key
-};
-
-// The next key event; with wait false, nothing when no key is waiting.
-// Keys without a PC code the system takes are dropped on the way.
-std::optional<key_event> read_key(bool wait);
-// Whether a key is waiting, taking nothing.
+// The next input event from the terminal: a key (keys without a PC code
+// the system takes are dropped on the way), or what came instead of one:
+// the terminal taken back or resized, the terminal gone, a signal that ends
+// the run. With input_wait::at_once, nothing when none is there yet.
+std::optional<input_event> read_key(input_wait how);
+// Whether an event is waiting, taking nothing: it stays for read_key.
 bool key_waiting();
+// Waits, without using the processor, until an event is there; it stays
+// for read_key.
+void await_key();
 
-// Blocks, without using the processor, until a key may be waiting at the
-// terminal. Returns at once if one already is.
-void wait_for_key();
+// Drops every key typed so far: those already read and those still in the
+// terminal.
+void discard_typed_keys();
 
 // No key looked at ahead: the state before the first read.
 void reset_keyboard_reading();

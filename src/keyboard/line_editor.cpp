@@ -150,8 +150,6 @@ edit_outcome apply_key(entry_state& state, key_event key) {
         case key_kind::character: apply_character_action(state, key.code, out); break;
         case key_kind::extended: apply_extended_action(state, key.code, out); break;
         case key_kind::break_key: apply_character_action(state, pc_char::ctrl_c, out); break;
-        case key_kind::screen_resumed:
-        case key_kind::screen_resized: break;  // line entry draws the entry again itself
     }
     return out;
 }
@@ -284,14 +282,17 @@ void write_at(entry_view& v, std::size_t index, unsigned char glyph, std::vector
     write_cell(v, v.entry_offset + static_cast<long>(index), glyph, steps);
 }
 
-void place_cursor(entry_view& v, std::size_t index, bool finishing, std::vector<screen_step>& steps) {
+// Whether the entry goes on, or ends with the cursor after its text.
+enum class entry_moment { editing, finishing };
+
+void place_cursor(entry_view& v, std::size_t index, entry_moment moment, std::vector<screen_step>& steps) {
     long offset = v.entry_offset + static_cast<long>(index);
     bring_into_region(v, offset, steps);
     place_on_screen p = place_of(v, offset);
     // The place after a full row is the pending wrap of that row: at the end
     // of the entry (the line break that follows moves down once), and below
     // the region, which the cursor never enters.
-    if (p.column == 1 && offset > 0 && (finishing || p.row > v.height - 1)) {
+    if (p.column == 1 && offset > 0 && (moment == entry_moment::finishing || p.row > v.height - 1)) {
         p.row -= 1;
         p.column = v.width + 1;
     }
@@ -340,11 +341,11 @@ void update_view(entry_view& view, const entry_state& state, const edit_outcome&
         for (std::size_t i = outcome.passed_from; i < state.cursor && i < now.size(); ++i)
             write_at(view, i, static_cast<unsigned char>(now[i]), steps);
     }
-    place_cursor(view, std::min(state.cursor, now.size()), false, steps);
+    place_cursor(view, std::min(state.cursor, now.size()), entry_moment::editing, steps);
 }
 
 void finish_view(entry_view& view, std::vector<screen_step>& steps) {
-    place_cursor(view, view.shown.size(), true, steps);
+    place_cursor(view, view.shown.size(), entry_moment::finishing, steps);
 }
 
 namespace {
@@ -379,7 +380,7 @@ entry_view redraw_view(int width, int height, int row, int column, const entry_s
                        std::vector<screen_step>& steps, std::string_view prompt) {
     entry_view v = make_entry_view(width, height, row, column, prompt);
     write_line_from(v, v.entry_offset, state.text, steps);
-    place_cursor(v, std::min(state.cursor, state.text.size()), false, steps);
+    place_cursor(v, std::min(state.cursor, state.text.size()), entry_moment::editing, steps);
     return v;
 }
 
@@ -506,5 +507,5 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
         write_line_from(view, from, state.text, steps);
     }
     view.shown = state.text;
-    place_cursor(view, std::min(state.cursor, state.text.size()), false, steps);
+    place_cursor(view, std::min(state.cursor, state.text.size()), entry_moment::editing, steps);
 }

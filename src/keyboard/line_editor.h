@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The one-line editor as plain state and pure functions: what one key does
-// to the entry, and which glyphs and cursor moves bring the screen up to
-// date (or, on a screen that takes text alone, which glyphs to take back
-// and add). Line entry feeds it keys and carries out what it reports.
+// The one-line editor as a state of values and pure functions: what one
+// key does to the entry, and which glyphs and cursor moves bring the screen
+// up to date (or, on a screen that takes text alone, which glyphs to take
+// back and add). Line entry feeds it keys and carries out what it reports.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "keyboard/keyboard_reading.h"
+#include "keyboard/key_event.h"
 
 inline constexpr std::size_t max_line_length = 255;
 inline constexpr std::size_t max_batch_length = 16;

@@ -4,6 +4,7 @@
 // steps out through the console.
 #include "keyboard/line_entry.h"
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
+#include "keyboard/input_event.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
-#include "keyboard/redirected_input.h"
 
 namespace {
 
@@ -27,13 +28,31 @@ input_line_ends line_ends;
 // terminal does it again in the next entry.
 terminal_rewrap rewrap_seen = terminal_rewrap::not_seen;
 
+struct entry_screen;
+
+// How an entry is shown, chosen once when it starts: not at all (input and
+// output both redirected), on the full screen, where the editor's screen
+// plan places the text, or on a plain screen, which takes text alone:
+// glyphs are added at the end and taken back from there, with the cursor
+// always after the last one shown.
+struct entry_display {
+    // After every key: the bells, and the screen brought up to date.
+    void (*show)(entry_screen& screen, const entry_state& state, const edit_outcome& outcome);
+    // The terminal was taken back after a stop, or resized.
+    void (*follow)(entry_screen& screen, const entry_state& state, terminal_change change);
+    // The entry ends: the cursor after the whole text.
+    void (*finish)(entry_screen& screen);
+    // The cursor's shape while the entry waits for a key, and hidden after.
+    void (*cursor)(cursor_shape shape);
+    // What a typed key does (redirected bytes are the line whatever the screen).
+    edit_outcome (*apply)(entry_state& state, key_event key);
+    bool shown;  // anything is shown at all
+};
+
 struct entry_screen {
-    bool on = false;  // false when both input and output are redirected: nothing is shown
+    const entry_display* display = nullptr;
     std::string prompt;  // what stands before the entry on its line
-    // The screen takes text alone: glyphs are added at the end and taken
-    // back from there, with the cursor always after the last one shown.
-    bool plain = false;
-    std::string plain_shown;
+    std::string plain_shown;  // what a plain screen shows of the entry
     entry_view view;
     std::vector<screen_step> steps;
 
@@ -54,79 +73,103 @@ struct entry_screen {
         steps.clear();
     }
 
-    void show_plain(const entry_state& state) {
-        plain_change change = plain_view_change(plain_shown, state.text);
-        if (change.erase > 0) screen_erase_back(static_cast<int>(change.erase));
-        if (!change.add.empty()) screen_write_glyphs(change.add);
-        plain_shown = state.text;
-    }
-
-    void show(const entry_state& state, const edit_outcome& outcome) {
-        if (!on) return;
-        for (int i = 0; i < outcome.bells; ++i) screen_bell();
-        if (plain) {
-            // No label row and no cursor to place: the text is all there is.
-            show_plain(state);
-            return;
-        }
-        if (outcome.toggle_labels) {
-            labels_shown = !labels_shown;
-            screen_label_row(labels_shown ? label_row_text(view.width) : std::string());
-        }
-        update_view(view, state, outcome, steps);
-        carry_out();
-    }
-
-    // The terminal was taken back after a stop, or resized: the entry is
-    // drawn again where it now stands, the label row with it.
+    void show(const entry_state& state, const edit_outcome& outcome) { display->show(*this, state, outcome); }
     void follow(const entry_state& state, terminal_change change) {
-        if (!on || change == terminal_change::none) return;
-        if (plain) {
-            // Text alone: after a stop the prompt and the text are written
-            // again where the terminal now is; a new width is the terminal's
-            // own business there.
-            if (change == terminal_change::resumed) {
-                screen_write_glyphs(prompt);
-                screen_write_glyphs(plain_shown);
-            }
-            return;
-        }
-        if (change == terminal_change::resumed) {
-            // At the cursor as the terminal now has it: the prompt, then the text.
-            if (!prompt.empty()) screen_write_glyphs(prompt);
-            terminal_rewrap seen = view.rewrap;
-            view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
-                               steps, prompt);
-            view.rewrap = seen;
-        } else {
-            relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
-                          steps);
-            rewrap_seen = view.rewrap;
-        }
-        carry_out();
-        if (labels_shown) screen_label_row(label_row_text(view.width));
+        if (change != terminal_change::none) display->follow(*this, state, change);
     }
-
-    void finish() {
-        if (!on || plain) return;  // a plain screen's cursor is at the end already
-        finish_view(view, steps);
-        carry_out();
-    }
-
-    void cursor(cursor_shape shape) {
-        if (on) screen_cursor_shape(shape);
-    }
+    void finish() { display->finish(*this); }
+    void cursor(cursor_shape shape) { display->cursor(shape); }
 };
+
+void ring(const edit_outcome& outcome) {
+    for (int i = 0; i < outcome.bells; ++i) screen_bell();
+}
+
+// --- Nothing shown -------------------------------------------------------------
+
+void hidden_show(entry_screen&, const entry_state&, const edit_outcome&) {}
+void hidden_follow(entry_screen&, const entry_state&, terminal_change) {}
+void hidden_finish(entry_screen&) {}
+void hidden_cursor(cursor_shape) {}
+
+constexpr entry_display nothing_shown{hidden_show, hidden_follow, hidden_finish, hidden_cursor, apply_key, false};
+
+// --- The full screen -------------------------------------------------------------
+
+void full_show(entry_screen& screen, const entry_state& state, const edit_outcome& outcome) {
+    ring(outcome);
+    if (outcome.toggle_labels) {
+        labels_shown = !labels_shown;
+        screen_label_row(labels_shown ? label_row_text(screen.view.width) : std::string());
+    }
+    update_view(screen.view, state, outcome, screen.steps);
+    screen.carry_out();
+}
+
+// The entry is drawn again where it now stands, the label row with it.
+void full_follow(entry_screen& screen, const entry_state& state, terminal_change change) {
+    entry_view& view = screen.view;
+    if (change == terminal_change::resumed) {
+        // At the cursor as the terminal now has it: the prompt, then the text.
+        if (!screen.prompt.empty()) screen_write_glyphs(screen.prompt);
+        terminal_rewrap seen = view.rewrap;
+        view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
+                           screen.steps, screen.prompt);
+        view.rewrap = seen;
+    } else {
+        relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
+                      screen.steps);
+        rewrap_seen = view.rewrap;
+    }
+    screen.carry_out();
+    if (labels_shown) screen_label_row(label_row_text(view.width));
+}
+
+void full_finish(entry_screen& screen) {
+    finish_view(screen.view, screen.steps);
+    screen.carry_out();
+}
+
+constexpr entry_display full_screen{full_show, full_follow, full_finish, screen_cursor_shape, apply_key, true};
+
+// --- The plain screen ------------------------------------------------------------
+// No label row and no cursor to place: the text is all there is.
+
+void plain_show(entry_screen& screen, const entry_state& state, const edit_outcome& outcome) {
+    ring(outcome);
+    plain_change change = plain_view_change(screen.plain_shown, state.text);
+    if (change.erase > 0) screen_erase_back(static_cast<int>(change.erase));
+    if (!change.add.empty()) screen_write_glyphs(change.add);
+    screen.plain_shown = state.text;
+}
+
+// After a stop the prompt and the text are written again where the terminal
+// now is; a new width is the terminal's own business there.
+void plain_follow(entry_screen& screen, const entry_state&, terminal_change change) {
+    if (change != terminal_change::resumed) return;
+    screen_write_glyphs(screen.prompt);
+    screen_write_glyphs(screen.plain_shown);
+}
+
+void plain_finish(entry_screen&) {}  // the cursor is at the end already
+
+// Typed keys that a plain screen could not show are refused there.
+constexpr entry_display plain_screen{plain_show, plain_follow, plain_finish, screen_cursor_shape, apply_key_plain,
+                                     true};
+
+const entry_display& display_for_the_run() {
+    if (input_redirected && output_redirected) return nothing_shown;
+    return screen_is_plain() ? plain_screen : full_screen;
+}
 
 }  // namespace
 
 std::string enter_line() {
     entry_state state;
     entry_screen screen;
-    screen.on = !(input_redirected && output_redirected);
-    if (screen.on) {
+    screen.display = &display_for_the_run();
+    if (screen.display->shown) {
         screen.prompt = console_line_so_far();
-        screen.plain = screen_is_plain();
         screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
                                       screen.prompt);
         screen.view.rewrap = rewrap_seen;
@@ -146,41 +189,37 @@ std::string enter_line() {
         // already there is taken at once, without the cursor blinking up
         // for each character of a paste. With nothing shown there is no
         // cursor to show, and no need to look ahead.
-        bool waits = screen.on && (input_redirected ? !input_byte_waiting() : !key_waiting());
+        bool waits = screen.display->shown && !input_waiting();
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
+        input_event e = *next_input(input_wait::until_input);
+        // A signal that ends the run, or a terminal that has gone (which ends
+        // it as its hang-up does), ends it at once: nothing more is drawn.
+        if (e.kind == input_kind::ending_signal) end_on_signal(e.signal_number);
+        if (e.kind == input_kind::terminal_gone) end_on_signal(SIGHUP);
+        if (waits) screen.cursor(cursor_shape::hidden);
         edit_outcome outcome;
-        if (input_redirected) {
-            input_event e = next_input_byte();
-            if (waits) screen.cursor(cursor_shape::hidden);
-            if (e.kind == input_event_kind::screen_changed) {
+        switch (e.kind) {
+            case input_kind::terminal_changed:
                 screen.follow(state, e.change);
                 continue;
-            }
-            if (e.kind == input_event_kind::break_signal) {
-                // A SIGINT from outside is the break key here too.
-                outcome = apply_key(state, {key_kind::break_key, 0});
-            } else if (e.kind == input_event_kind::end) {
+            case input_kind::input_ended:
                 // What is still in the batch is lost with the line.
                 state.batch.clear();
                 state.cursor = state.text.size();
                 screen.show(state, {});
                 screen.finish();
                 raise_error(run_time_error::input_past_end_of_file);
-            } else {
-                outcome = apply_input_byte(state, line_ends, e.byte);
-            }
-        } else {
-            std::optional<key_event> key = read_key(true);
-            if (waits) screen.cursor(cursor_shape::hidden);
-            if (!key) continue;
-            if (key->kind == key_kind::screen_resumed || key->kind == key_kind::screen_resized) {
-                screen.follow(state, key->kind == key_kind::screen_resumed ? terminal_change::resumed
-                                                                           : terminal_change::resized);
-                continue;
-            }
-            // Typed keys that a plain screen could not show are refused
-            // there; redirected bytes are the line whatever the screen.
-            outcome = screen.plain ? apply_key_plain(state, *key) : apply_key(state, *key);
+            case input_kind::key:
+                if (input_redirected && e.key.kind == key_kind::character)
+                    outcome = apply_input_byte(state, line_ends, e.key.code);
+                else if (input_redirected)
+                    // A SIGINT from outside is the break key here too.
+                    outcome = apply_key(state, e.key);
+                else
+                    outcome = screen.display->apply(state, e.key);
+                break;
+            case input_kind::ending_signal:
+            case input_kind::terminal_gone: break;  // ended above
         }
 
         screen.show(state, outcome);
@@ -198,7 +237,8 @@ std::string enter_line() {
 }
 
 void show_label_row_again() {
-    if (labels_shown && !screen_is_plain()) screen_label_row(label_row_text(console_width()));
+    // A plain screen has no row of its own to draw it on.
+    if (labels_shown) screen_label_row(label_row_text(console_width()));
 }
 
 void reset_line_entry() {

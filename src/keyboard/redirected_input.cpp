@@ -6,7 +6,6 @@
 
 #include "core/device_errors.h"
 #include "core/errors.h"
-#include "core/run_end.h"
 #include "host/byte_io.h"
 #include "host/signals.h"
 
@@ -16,6 +15,10 @@ namespace {
 // been taken.
 std::optional<unsigned char> held;
 
+input_event byte_input(unsigned char byte) { return {.kind = input_kind::key, .key = {key_kind::character, byte}}; }
+constexpr input_event break_input{.kind = input_kind::key, .key = {key_kind::break_key, 0}};
+input_event ending(int signal_number) { return {.kind = input_kind::ending_signal, .signal_number = signal_number}; }
+
 }  // namespace
 
 input_event next_input_byte() {
@@ -24,12 +27,12 @@ input_event next_input_byte() {
     for (;;) {
         // A break that has arrived comes before the next byte, and before the
         // end: the writer may break and close its end at once.
-        end_if_terminating();
-        if (take_break_signal()) return {input_event_kind::break_signal, 0};
+        if (int s = terminating_signal()) return ending(s);
+        if (take_break_signal()) return break_input;
         if (held) {
             unsigned char byte = *held;
             held.reset();
-            return {input_event_kind::byte, byte};
+            return byte_input(byte);
         }
         read_result r = read_input_byte();
         switch (r.status) {
@@ -41,22 +44,22 @@ input_event next_input_byte() {
                     held = r.byte;
                     continue;
                 }
-                return {input_event_kind::byte, r.byte};
+                return byte_input(r.byte);
             case read_status::end_of_input:
                 // A signal sent before the end was seen has been delivered by now.
-                end_if_terminating();
-                if (take_break_signal()) return {input_event_kind::break_signal, 0};
-                return {input_event_kind::end, 0};
+                if (int s = terminating_signal()) return ending(s);
+                if (take_break_signal()) return break_input;
+                return {.kind = input_kind::input_ended};
             case read_status::signal:
-                end_if_terminating();
-                if (take_break_signal()) return {input_event_kind::break_signal, 0};
+                if (int s = terminating_signal()) return ending(s);
+                if (take_break_signal()) return break_input;
                 if (terminal_change c = console_follow_terminal(); c != terminal_change::none)
-                    return {input_event_kind::screen_changed, 0, c};
+                    return {.kind = input_kind::terminal_changed, .change = c};
                 continue;  // nothing waits any more: the wake-up was emptied
             case read_status::failed: {
                 run_time_error error = device_error_of(r.error);
                 if (error != run_time_error::none) raise_error(error);
-                return {input_event_kind::end, 0};
+                return {.kind = input_kind::input_ended};
             }
         }
     }

@@ -3,24 +3,13 @@
 // byte at a time, with the run's rules for signals and read errors.
 #pragma once
 
-#include "console/console.h"
+#include "keyboard/input_event.h"
 
-enum class input_event_kind {
-    byte,            // a byte came
-    end,             // no bytes left
-    break_signal,    // a SIGINT came first; it is taken
-    screen_changed,  // the terminal the entry shows on was taken back or resized
-};
-
-struct input_event {
-    input_event_kind kind;
-    unsigned char byte = 0;                         // with kind byte
-    terminal_change change = terminal_change::none;  // with kind screen_changed
-};
-
-// The next byte of redirected standard input, waiting without using the
-// processor. A terminating signal ends the run; a read error is raised as
-// the run-time error it stands for, except those that count as the end.
+// The next byte of redirected standard input as an input event, waiting
+// without using the processor: the byte as a character key, the break key
+// for a SIGINT that came first, the end of the input, a terminal change, or
+// a signal that ends the run. A read error is raised as the run-time error
+// it stands for, except those that count as the end.
 input_event next_input_byte();
 
 // Whether next_input_byte would return without waiting for the writer.

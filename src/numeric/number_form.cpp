@@ -19,6 +19,7 @@
 #endif
 
 #include "numeric/exact_extended.h"
+#include "numeric/extended.h"
 #include "numeric/power_tables.h"
 
 namespace {
@@ -44,19 +45,6 @@ constexpr char digit_pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-
-// |x| exactly as an Extended, for a finite non-zero x: a subnormal Double is
-// normalised as the x87 unit loads it. The display form's own copy of the
-// load, which knows its input finite and positive and so tests nothing else.
-inline extended magnitude_as_extended(std::uint64_t bits) {
-    std::uint64_t fraction = bits & 0x000FFFFFFFFFFFFF;
-    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    if (exponent != 0)
-        return {sign_bit | (fraction << 11), static_cast<std::uint16_t>(exponent - 1023 + extended_bias)};
-    // value = fraction * 2^-1074 = (fraction << shift) * 2^(-1074 - shift)
-    int shift = std::countl_zero(fraction);
-    return {fraction << shift, static_cast<std::uint16_t>(extended_bias + 63 - 1074 - shift)};
-}
 
 // The sixteen digits of four groups of four (each below 10^4, the first in
 // the low 16 bits of the word) as characters in memory order, and the
@@ -123,19 +111,22 @@ inline sixteen_characters sixteen_digits(std::uint64_t groups) {
 char first_character(unsigned __int128 digits) { return static_cast<char>(digits & 0xFF); }
 #endif
 
-// The digits as generation leaves them: sixteen characters in memory order
-// (d1 is the low byte), of which the first count are the significant ones.
-// Kept in registers so that the layout can store them in whole words.
-struct raw_digits {
+// The digit record: d1 ... dn as sixteen characters in memory order (d1 is
+// the low byte), of which the first count are the significant ones, and the
+// point position k. Kept in registers so that the layout can store the
+// digits in whole words; the sign stays with the caller.
+struct digit_record {
     digit_block digits;
     int count;
     int point;
 };
 
-[[gnu::always_inline]] inline raw_digits digits_of(std::uint64_t bits) {
+// The digit record of a finite, non-zero Double from the bits of its magnitude.
+[[gnu::always_inline]] inline digit_record generate_digits(std::uint64_t magnitude_bits) {
     // f is kept as its significand and biased exponent: it stays positive
-    // and far inside the Extended range throughout.
-    const extended m = magnitude_as_extended(bits);
+    // and far inside the Extended range throughout. The load is exact; a
+    // subnormal Double is normalised, as the x87 unit loads it.
+    const extended m = ext_from_double_bits(magnitude_bits);
     std::uint64_t f = m.significand;
     int fe = ext_biased_exponent(m);
     const auto multiply = [&](extended p) {
@@ -152,10 +143,10 @@ struct raw_digits {
     int k = static_cast<int>(estimate >> 16);  // arithmetic shift: floor towards minus infinity
 
     // f = |x| * 10^-k, one octal digit of |k| at a time, low digit first.
-    const unsigned magnitude = static_cast<unsigned>(k < 0 ? -k : k);
+    const unsigned k_magnitude = static_cast<unsigned>(k < 0 ? -k : k);
     const bool upwards = k <= 0;
     const auto scale = [&](int j) {
-        unsigned o = (magnitude >> (3 * j)) & 7;
+        unsigned o = (k_magnitude >> (3 * j)) & 7;
         if (o == 0) return;
         const power_of_ten_pair& p = powers_of_ten[power_table_row(j, static_cast<int>(o))];
         multiply(upwards ? p.positive : p.negative);
@@ -194,7 +185,7 @@ struct raw_digits {
     const std::uint64_t groups = p4 * (1 - (ten_4 << 16)) + p8 * ((std::uint64_t{1} << 16) - (ten_4 << 32)) +
                                  p12 * ((std::uint64_t{1} << 32) - (ten_4 << 48)) + (p16 << 48);
     const sixteen_characters c = sixteen_digits(groups);
-    raw_digits record;
+    digit_record record;
     record.digits = c.characters;
     record.count = c.count;
     record.point = k;
@@ -223,7 +214,7 @@ char* write_exponent(char* out, int power) {
 
 // Lays the digits out at out, which has room for 40 characters: whole
 // 16-character blocks are stored and the end pointer decides what counts.
-char* write_body(char* out, const raw_digits& r) {
+char* write_body(char* out, const digit_record& r) {
     const int n = r.count, k = r.point;
     if (k > 16 || n - k > 16) {
         store_digits(out + 1, r.digits);
@@ -251,17 +242,6 @@ char* write_body(char* out, const raw_digits& r) {
 
 }  // namespace
 
-digit_record generate_digits(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const raw_digits r = digits_of(bits);
-    digit_record record;
-    record.sign = (bits & sign_bit) ? '-' : ' ';
-    std::memcpy(record.digits, &r.digits, sizeof record.digits);
-    record.count = r.count;
-    record.point = r.point;
-    return record;
-}
-
 number_text format_double(double value) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const std::uint64_t magnitude = bits & ~sign_bit;
@@ -277,7 +257,7 @@ number_text format_double(double value) {
             std::memcpy(out, body, 6);
             out += 6;
         } else {
-            out = write_body(out, digits_of(bits));
+            out = write_body(out, generate_digits(magnitude));
         }
     }
     text.length = static_cast<std::uint8_t>(out - text.chars);

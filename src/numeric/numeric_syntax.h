@@ -18,6 +18,5 @@ struct numeric_scan {
 // Reads one field starting at position (which may be line.size()).
 numeric_scan scan_numeric_field(std::string_view line, std::size_t position);
 
-// The same without the shortcut for plain decimal numbers, so that tests and
-// the fuzz target can hold the shortcut to the general reader.
-numeric_scan scan_numeric_field_general(std::string_view line, std::size_t position);
+// A radix number: p just after its "&", begin the start of the line.
+numeric_scan scan_radix_number(const char* p, const char* end, const char* begin);

@@ -10,12 +10,14 @@
 #include <random>
 
 #include "arith_support.h"
+#include "support/sweep.h"
 
 using namespace arith;
 using namespace arith_test;
 
 namespace {
 
+// Operands in the whole sweep.
 constexpr int samples = 200000;
 
 // Operands from every region: loaded Doubles, Extended values of any
@@ -68,7 +70,9 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
     const std::pair<const char*, binary> ops[] = {
         {"add", add}, {"subtract", subtract}, {"multiply", multiply}, {"divide", divide}};
     int differing = 0;
-    for (int i = 0; i < samples; ++i) {
+    const int n = sweep_size(samples);
+    sweep_report report([&] { return formatted("%d operand pairs, %d results differ\n", n, differing); });
+    for (int i = 0; i < n; ++i) {
         extended a = source.any();
         extended b = i % 2 ? source.near(a) : source.any();
         for (const auto& [name, op] : ops) {
@@ -100,7 +104,7 @@ TEST_F(CrossCheck, InlineOperationsStoreAndCompareAreBitIdentical) {
 
 // The load is shared; check it against the unit's own conversion.
 TEST_F(CrossCheck, LoadMatchesTheUnit) {
-    for (int i = 0; i < samples; ++i) {
+    for (int i = 0, n = sweep_size(samples); i < n; ++i) {
         std::uint64_t bits = source.random();
         if (i % 4 == 0) bits &= 0x800FFFFFFFFFFFFFu;  // denormal Doubles
         double d;
@@ -151,7 +155,14 @@ void compare_primitive(ulp_stats& stats, Prim prim) {
 
 TEST_F(CrossCheck, PrimitivesAgreeToOneUnit) {
     ulp_stats fy, f2, fp;
-    for (int i = 0; i < samples / 2; ++i) {
+    sweep_report report([&] {
+        std::string summary;
+        for (auto [name, s] : {std::pair{"FYL2X", fy}, {"F2XM1", f2}, {"FPATAN", fp}})
+            summary += formatted("%-7s %d operands: %d identical, %d one unit apart, %d further\n", name, s.compared,
+                                 s.identical, s.one_ulp, s.more);
+        return summary;
+    });
+    for (int i = 0, n = sweep_size(samples / 2); i < n; ++i) {
         extended x = ext_with_sign(source.any(), false), y = source.any();
         if (ext_classify(x) != ext_class::finite || ext_classify(y) != ext_class::finite) continue;
         compare_primitive(fy, [&](const backend& b, unsigned& st) { return b.fyl2x(x, y, st); });
@@ -161,11 +172,7 @@ TEST_F(CrossCheck, PrimitivesAgreeToOneUnit) {
         compare_primitive(f2, [&](const backend& b, unsigned& st) { return b.f2xm1(f, st); });
         compare_primitive(fp, [&](const backend& b, unsigned& st) { return b.fpatan(y, x, st); });
     }
-    for (auto [name, s] : {std::pair{"FYL2X", fy}, {"F2XM1", f2}, {"FPATAN", fp}}) {
-        std::printf("%-7s %d operands: %d identical, %d one unit apart, %d further\n", name, s.compared, s.identical,
-                    s.one_ulp, s.more);
-        EXPECT_EQ(s.more, 0) << name;
-    }
+    for (auto [name, s] : {std::pair{"FYL2X", fy}, {"F2XM1", f2}, {"FPATAN", fp}}) EXPECT_EQ(s.more, 0) << name;
 }
 
 // atan and log are one primitive (and for atan above 1 one subtraction from
@@ -175,7 +182,15 @@ TEST_F(CrossCheck, PrimitivesAgreeToOneUnit) {
 // and to that propagated error otherwise.
 TEST_F(CrossCheck, LibraryFunctionsAgree) {
     ulp_stats p_same_t, p_other_t, a, l;
-    for (int i = 0; i < samples / 2; ++i) {
+    const int n = sweep_size(samples / 2);
+    sweep_report report([&] {
+        auto line = [](const char* name, const ulp_stats& s) {
+            return formatted("%-16s %d compared: %d identical, %d one unit apart, %d further (worst %llu)\n", name,
+                             s.compared, s.identical, s.one_ulp, s.more, static_cast<unsigned long long>(s.worst));
+        };
+        return line("atan", a) + line("log", l) + line("pow, same t", p_same_t) + line("pow, t differs", p_other_t);
+    });
+    for (int i = 0; i < n; ++i) {
         extended x = source.any();
         auto sa = on<extended>(software_backend, [&] { return atan(x); });
         auto ha = on<extended>(x87_backend, [&] { return atan(x); });
@@ -222,17 +237,9 @@ TEST_F(CrossCheck, LibraryFunctionsAgree) {
             EXPECT_LE(static_cast<unsigned long>(ulp_distance(sp.second, hp.second)), bound);
         }
     }
-    auto show = [](const char* n, const ulp_stats& s) {
-        std::printf("%-16s %d compared: %d identical, %d one unit apart, %d further (worst %llu)\n", n, s.compared,
-                    s.identical, s.one_ulp, s.more, static_cast<unsigned long long>(s.worst));
-    };
-    show("atan", a);
-    show("log", l);
-    show("pow, same t", p_same_t);
-    show("pow, t differs", p_other_t);
     EXPECT_EQ(a.more, 0);
     EXPECT_EQ(l.more, 0);
-    EXPECT_GT(p_same_t.compared, samples / 8);  // the sample reaches the main path
+    EXPECT_GT(p_same_t.compared, n / 4);  // the sample reaches the main path
 }
 
 }  // namespace

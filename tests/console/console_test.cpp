@@ -34,18 +34,19 @@ struct captured_stdout {
     }
 };
 
-// A run with no terminal at all (both streams redirected); then, for the
-// screen cases, the device is told output is the screen: the model runs and
-// its bytes go nowhere.
-void start_run(bool screen) {
+// A run with no terminal at all (both streams redirected); for the screen
+// cases the device is routed to the full screen all the same: the model runs
+// and its bytes go nowhere.
+enum class run_output { screen, redirected };
+void start_run(run_output output) {
     input_redirected = true;
     output_redirected = true;
+    if (output == run_output::screen) reset_console(console_route::full_screen_without_terminal);
     record_display_state();
-    output_redirected = !screen;
 }
 
 TEST(ConsoleScreen, ColumnIsZeroAtALineStartAndWInThePendingWrap) {
-    start_run(true);
+    start_run(run_output::screen);
     EXPECT_EQ(console_width(), 80);
     console_write_text("abc");
     console_end_line();
@@ -57,7 +58,7 @@ TEST(ConsoleScreen, ColumnIsZeroAtALineStartAndWInThePendingWrap) {
 }
 
 TEST(ConsoleScreen, FitCheckLetsATextEndAtColumnWAndTheNextItemStartsANewLine) {
-    start_run(true);
+    start_run(run_output::screen);
     console_write_text(std::string(70, '-'));
     print_text("0123456789", item_ending::stay_on_line);
     EXPECT_EQ(console_column(), 80);
@@ -66,7 +67,7 @@ TEST(ConsoleScreen, FitCheckLetsATextEndAtColumnWAndTheNextItemStartsANewLine) {
 }
 
 TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
-    start_run(false);
+    start_run(run_output::redirected);
     captured_stdout out;
     console_write_text(std::string(70, '-'));
     print_double(-0.1047197551196598, item_ending::stay_on_line);  // "-.1047197551196598 ": 19 characters
@@ -78,7 +79,7 @@ TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
 }
 
 TEST(ConsoleRedirected, AnItemWiderThanTheLineAtALineStartGetsNoEmptyLineBeforeIt) {
-    start_run(false);
+    start_run(run_output::redirected);
     std::string wide(static_cast<std::size_t>(console_width()) + 20, 'w');
     std::string written;
     {
@@ -92,14 +93,14 @@ TEST(ConsoleRedirected, AnItemWiderThanTheLineAtALineStartGetsNoEmptyLineBeforeI
 }
 
 TEST(ConsoleScreen, NotedLineEndsStartTheRecordAtColumnOne) {
-    start_run(true);
+    start_run(run_output::screen);
     console_write_text("Overflow");
     console_note_line_end();
     EXPECT_EQ(console_column(), 0);
 }
 
 TEST(ConsoleRedirected, BytesGoOutAsWrittenWithCrLfForEitherLineEnd) {
-    start_run(false);
+    start_run(run_output::redirected);
     captured_stdout out;
     console_write_text("The arccosine( .5 )= 1.047197551196598 ");
     console_end_line();
@@ -111,7 +112,7 @@ TEST(ConsoleRedirected, BytesGoOutAsWrittenWithCrLfForEitherLineEnd) {
 }
 
 TEST(ConsoleRedirected, ALineLongerThanWIsNotBrokenAndTheStreamColumnCountsOn) {
-    start_run(false);
+    start_run(run_output::redirected);
     captured_stdout out;
     std::string line(100, 'q');
     console_write_text(line);
@@ -125,7 +126,7 @@ TEST(ConsoleRedirected, ALineLongerThanWIsNotBrokenAndTheStreamColumnCountsOn) {
 }
 
 TEST(ConsoleRedirected, BothEndsOfLineWithRedirectedInputWriteOnlyToTheStream) {
-    start_run(false);
+    start_run(run_output::redirected);
     captured_stdout out;
     console_write_text("Input x? 1");
     console_end_line_both();
@@ -162,7 +163,7 @@ struct write_boundaries {
 };
 
 TEST(ConsoleRedirected, ALineGoesOutWholeAtItsEndAndAnUnendedOneWhenFlushed) {
-    start_run(false);
+    start_run(run_output::redirected);
     std::vector<std::string> before_end, at_end, before_flush, at_flush;
     {
         write_boundaries out;  // closed before the checks, so that a failure shows

@@ -337,7 +337,7 @@ TEST_F(ScreenModel, CursorShapesForLineEntryAndTheStartShape) {
 
 TEST(ScreenModelLinuxConsole, ShapesUseTheConsolesOwnSequenceAndNeverTheXtermOne) {
     // The console would show the final "q" of the xterm sequence as text.
-    screen_model m = screen_model_start(80, 25, 5, 1, true);
+    screen_model m = screen_model_start(80, 25, 5, 1, shape_sequences::linux_console);
     std::string out;
     screen_first_access(m, out);
     out.clear();

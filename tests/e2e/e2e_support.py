@@ -3,6 +3,7 @@
 starts in, and the harness where pyte is there to drive it."""
 import os
 import shlex
+import signal
 import subprocess
 
 BIN = os.environ.get("MERIDOLT_BIN", "build/meridolt")
@@ -27,6 +28,20 @@ STATUS_BREAK = 130
 def clean_env():
     """The test's environment without NO87, so that the back end is chosen as on a plain start."""
     return {k: v for k, v in os.environ.items() if k != "NO87"}
+
+
+def default_signals():
+    """For a child about to start the program: every signal at its default action and none blocked, as a shell at a
+    terminal starts a command, whatever the test runner was started with (nohup ignores SIGHUP; a background job of
+    a shell without job control ignores SIGINT and SIGQUIT; a parent may pass on a blocked signal)."""
+    for number in range(1, signal.NSIG):
+        if number in (signal.SIGKILL, signal.SIGSTOP):
+            continue
+        try:
+            signal.signal(number, signal.SIG_DFL)
+        except (OSError, ValueError):
+            pass  # the C library's own signals
+    signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
 
 def harness():

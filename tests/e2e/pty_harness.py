@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Runs the built program in a pseudo-terminal of its own and reads the screen back through pyte.
 
-The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols; everything it writes
+The program gets a fresh pty as its controlling terminal (TERM=xterm), sized rows x cols, and every signal at its
+default action, as a shell at a terminal starts a command, whatever the test runner inherited; everything it writes
 is fed to a pyte screen of the same size, so a test can look at the text, colours and cursor the way a user
 would see them, and at the raw bytes. Cursor-position queries (ESC [6n) are answered from pyte's cursor, as a
 real terminal would, unless answer_cpr is false (a terminal that never answers); primary device attributes
@@ -44,6 +45,12 @@ def wait_until(predicate, what, timeout=15):
 
 # What a VT220-class terminal (xterm among them) answers to a primary device attributes request.
 DEVICE_ATTRIBUTES_ANSWER = b"\x1b[?62;c"
+
+# Written to the terminal once the program has ended. A pty passes what is written to it on to the reading side
+# a little later, from a kernel worker; under load that can take longer than the reader's pause between looks.
+# Bytes come out in the order they went in, so once this is read, all the program wrote has been. It is taken
+# out of the output.
+END_MARK = b"\x1b_pty-harness: the program has ended\x1b\\"
 
 
 def assert_terminal_put_back(test, s):
@@ -92,7 +99,7 @@ class _AnsweringScreen(pyte.Screen):
 class Session:
     def __init__(self, args=(), env=None, rows=24, cols=80, stdout_file=None, stdin_file=None,
                  answer_cpr=True, answer_da=None, start_row=None, prefill=b"", typeahead=b"", reported_size=None,
-                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False):
+                 cpr_delay=0, da_delay=0, record_stty=False, job_control=False, ignored_signals=()):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
         env: extra environment entries (a value of None removes that variable).
@@ -123,6 +130,9 @@ class Session:
         self._out = bytearray()
         self._exited = False
         self._status = None
+        self._ending = False  # END_MARK is on its way
+        self._ended = False  # and has been read
+        self._held = b""  # what may be the start of END_MARK
 
         self.master, self.slave = os.openpty()
         reported_rows, reported_cols = reported_size or (rows, cols)
@@ -160,7 +170,10 @@ class Session:
 
         slave = self.slave
 
-        def make_controlling_terminal():
+        def start_as_from_a_shell():
+            e2e_support.default_signals()
+            for sig in ignored_signals:  # as nohup leaves SIGHUP, say
+                signal.signal(sig, signal.SIG_IGN)
             # start_new_session has already made the child a session leader without a terminal.
             fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
 
@@ -173,7 +186,7 @@ class Session:
             pass_fds = (report_write,)
         self.proc = subprocess.Popen(
             command, stdin=stdin, stdout=stdout, stderr=self.slave, env=full_env, start_new_session=True,
-            preexec_fn=make_controlling_terminal, close_fds=True, pass_fds=pass_fds)
+            preexec_fn=start_as_from_a_shell, close_fds=True, pass_fds=pass_fds)
         for f in self._files:
             f.close()
         self.pid = self.proc.pid
@@ -253,9 +266,24 @@ class Session:
             if not data:
                 return
             with self._lock:
-                self._out += data
-                self.stream.feed(data)
+                if self._ending:
+                    data = self._held + data
+                    at = data.find(END_MARK)
+                    if at >= 0:
+                        self._take_in(data[:at])
+                        self._ended = True
+                        self._lock.notify_all()
+                        return
+                    # The mark may come in two reads: its start is held back until the rest shows.
+                    keep = next((n for n in range(min(len(END_MARK) - 1, len(data)), 0, -1)
+                                 if END_MARK.startswith(data[-n:])), 0)
+                    data, self._held = data[:len(data) - keep], data[len(data) - keep:]
+                self._take_in(data)
                 self._lock.notify_all()
+
+    def _take_in(self, data):
+        self._out += data
+        self.stream.feed(data)
 
     # --- what tests use ----------------------------------------------------------------------------------
 
@@ -327,8 +355,17 @@ class Session:
             status = self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError("program still running after %ss; screen:\n%s" % (timeout, self._text()))
-        # Everything it wrote is in the pty by now; the reader stops once that is taken in.
+        # The reader stops once it has taken in all the program wrote: up to END_MARK, written after it.
         with self._lock:
+            if not self._ending:
+                self._ending = True
+                try:
+                    os.write(self.slave, END_MARK)
+                except OSError:
+                    self._ended = True
+            deadline = time.monotonic() + timeout
+            while not self._ended and self._reader.is_alive() and time.monotonic() < deadline:
+                self._lock.wait(0.1)
             self._exited = True
         self._reader.join(timeout)
         self._status = status

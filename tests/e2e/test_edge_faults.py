@@ -20,7 +20,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from e2e_support import (EMULATED, PROGRAM, PROMPT, STATUS_BREAK, STATUS_DEVICE_IO_ERROR,  # noqa: E402
-                          STATUS_INPUT_PAST_END, STATUS_OVERFLOW, TITLE, clean_env, harness)
+                          STATUS_INPUT_PAST_END, STATUS_OVERFLOW, TITLE, clean_env, default_signals, harness)
 
 # SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -31,15 +31,6 @@ CTRL_C = b"\x03"
 HIT_ANY_KEY = "Hit any key to return to system"
 ADDRESS = r"[0-9A-F]{4}:[0-9A-F]{4}"
 EURO = "\u20ac".encode()  # a character with no code in code page 437
-
-
-def default_signals():
-    # Whatever the test runner ignores, the program starts with the defaults.
-    for number in range(1, signal.NSIG):
-        try:
-            signal.signal(number, signal.SIG_DFL)
-        except (OSError, ValueError):
-            pass
 
 
 def redirected_run(typed):

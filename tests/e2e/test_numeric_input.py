@@ -76,6 +76,7 @@ REJECTED = [
     ("&H 1", None),
     ("&H1234567890", None),
     ("1e5e5", None),
+    ("..e5", None),
 ]
 
 

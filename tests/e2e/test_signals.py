@@ -5,6 +5,7 @@ is dropped during the final key wait; SIGPIPE never ends the run; a crash
 signal puts the terminal back before the process dies of it."""
 import array
 import fcntl
+import itertools
 import os
 import resource
 import select
@@ -16,16 +17,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, harness  # noqa: E402
+from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, default_signals, harness  # noqa: E402
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
-
-
-def default_signals():
-    # Whatever the test runner ignores, the program starts with the defaults.
-    for s in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE):
-        signal.signal(s, signal.SIG_DFL)
 
 
 def process_state(pid):
@@ -133,8 +128,8 @@ class RedirectedSignals(unittest.TestCase):
 
 
 class TerminalSignals(unittest.TestCase):
-    def session(self):
-        return harness().Session(env={"NO87": None})
+    def session(self, **options):
+        return harness().Session(env={"NO87": None}, **options)
 
     def assert_terminal_put_back(self, s):
         harness().assert_terminal_put_back(self, s)
@@ -179,10 +174,12 @@ class TerminalSignals(unittest.TestCase):
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the
         # run gets its SIGHUP and ends, in line entry and in the key wait,
-        # instead of waiting or spinning on a terminal that is gone.
-        for phase in ("line entry", "key wait"):
-            with self.subTest(phase=phase):
-                s = self.session()
+        # instead of waiting or spinning on a terminal that is gone. It ends
+        # as the hang-up ends it also where the terminal's silence comes
+        # first, and under nohup, where no signal comes at all.
+        for phase, ignored in itertools.product(("line entry", "key wait"), ((), (signal.SIGHUP,))):
+            with self.subTest(phase=phase, ignored=[sig.name for sig in ignored]):
+                s = self.session(ignored_signals=ignored)
                 try:
                     s.wait_for("Input x?")
                     if phase == "key wait":
@@ -239,6 +236,36 @@ class TerminalSignals(unittest.TestCase):
             self.assert_terminal_put_back(s)
         finally:
             s.close()
+
+    def test_the_program_starts_with_default_signals_whatever_the_runner_ignores_or_blocks(self):
+        # The runner may have been started by nohup or as a background job of a script: SIGHUP, SIGINT and
+        # SIGQUIT ignored, or a signal blocked. The program under test still starts as from a shell at a
+        # terminal, and takes each signal as its own.
+        for sig, ends_with in ((signal.SIGINT, None), (signal.SIGHUP, 128 + signal.SIGHUP),
+                               (signal.SIGQUIT, 128 + signal.SIGQUIT)):
+            for inherited in ("ignored", "blocked"):
+                with self.subTest(signal=sig.name, inherited=inherited):
+                    if inherited == "ignored":
+                        self.addCleanup(signal.signal, sig, signal.signal(sig, signal.SIG_IGN))
+                    else:
+                        self.addCleanup(signal.pthread_sigmask, signal.SIG_SETMASK,
+                                        signal.pthread_sigmask(signal.SIG_BLOCK, {sig}))
+                    s = self.session()
+                    try:
+                        s.wait_for("Input x?")
+                        s.send(b"12")
+                        s.wait_for("Input x? 12")
+                        s.kill(sig)
+                        if ends_with is None:
+                            s.wait_for("Hit any key to return to system")
+                            self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
+                            self.assertEqual(s.press_until_exit(), STATUS_BREAK)
+                        else:
+                            self.assertEqual(s.wait_exit(timeout=15), ends_with)
+                        self.assert_terminal_put_back(s)
+                    finally:
+                        s.close()
+                        self.doCleanups()
 
     def test_crash_signal_puts_the_terminal_back_and_dies_of_it(self):
         s = self.session()

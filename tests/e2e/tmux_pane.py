@@ -13,6 +13,8 @@ import subprocess
 import tempfile
 import time
 
+import e2e_support
+
 # The shell of an interactive pane: no start-up files, a prompt that is always the same.
 SHELL_PROMPT = "$"
 INTERACTIVE_SHELL = "env PS1='%s ' HISTFILE=/dev/null bash --norc --noprofile -i" % SHELL_PROMPT
@@ -37,8 +39,10 @@ class TmuxPane:
         return os.path.join(self.dir, name)
 
     def tmux(self, *args):
+        # The first command starts the server, and what the pane runs inherits its blocked signals: none, whatever
+        # the test runner was started with.
         return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True,
-                              timeout=30).stdout
+                              timeout=30, preexec_fn=e2e_support.default_signals).stdout
 
     def keys(self, *names):
         self.tmux("send-keys", "-t", "t", *names)

@@ -26,7 +26,8 @@ TEST(KeyWait, OnlyAfterAnErrorOrABreakWithBothHandlesOnTheTerminal) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.end_code);
-        EXPECT_EQ(key_wait_wanted(c.end_code, c.input_redirected, c.output_redirected), c.waits);
+        EXPECT_EQ(key_wait_wanted(c.end_code, {.input_redirected = c.input_redirected, .output_redirected = c.output_redirected}),
+                  c.waits);
     }
 }
 

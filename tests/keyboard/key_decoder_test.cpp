@@ -13,8 +13,8 @@
 
 namespace {
 
-decoded decode(const std::string& bytes, bool complete = true) {
-    return decode_key(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), complete);
+decoded decode(const std::string& bytes, more_bytes more = more_bytes::none_coming) {
+    return decode_key(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), more);
 }
 
 struct sequence_case {
@@ -85,7 +85,7 @@ TEST(KeyDecoder, GivesThePcCodeOfEveryTerminalsSequence) {
         }
         // Every prefix of a longer sequence asks for more while more may come.
         for (std::size_t n = 1; n < c.bytes.size(); ++n)
-            EXPECT_EQ(decode(c.bytes.substr(0, n), false).status, decode_status::need_more) << c.key << " at " << n;
+            EXPECT_EQ(decode(c.bytes.substr(0, n), more_bytes::may_come).status, decode_status::need_more) << c.key << " at " << n;
     }
 }
 
@@ -99,15 +99,15 @@ TEST(KeyDecoder, TypedCharactersOutsideTheCodePageAreKeysWithoutACode) {
 }
 
 TEST(KeyDecoder, TakesOnlyTheFirstKeyOfWhatCameTogether) {
-    decoded d = decode("\x1b[Aabc", false);
+    decoded d = decode("\x1b[Aabc", more_bytes::may_come);
     EXPECT_EQ(d.status, decode_status::key);
     EXPECT_EQ(d.length, 3u);
-    d = decode("ab", false);
+    d = decode("ab", more_bytes::may_come);
     EXPECT_EQ(d.length, 1u);
-    d = decode("\x1b\x1b[A", true);  // Alt-Up from rxvt
+    d = decode("\x1b\x1b[A", more_bytes::none_coming);  // Alt-Up from rxvt
     EXPECT_EQ(d.length, 4u);
     EXPECT_EQ(d.key.scan_code, 0x98);
-    d = decode("\x1b\x1bx", true);  // Esc, then Alt-x
+    d = decode("\x1b\x1bx", more_bytes::none_coming);  // Esc, then Alt-x
     EXPECT_EQ(d.length, 1u);
     EXPECT_EQ(d.key.char_code, 27);
 }
@@ -134,23 +134,23 @@ TEST(KeyDecoder, DiscardsUnknownSequencesWhole) {
         EXPECT_EQ(d.length, c.length) << c.bytes.substr(1);
     }
     // A sequence broken off by a control byte leaves that byte as the next key.
-    decoded d = decode("\x1b[1\r", false);
+    decoded d = decode("\x1b[1\r", more_bytes::may_come);
     EXPECT_EQ(d.status, decode_status::discard);
     EXPECT_EQ(d.length, 3u);
 }
 
 TEST(KeyDecoder, DecidesAtTheLongestSequence) {
     std::string endless = "\x1b[" + std::string(longest_key_sequence - 2, '1');
-    EXPECT_EQ(decode(endless, false).status, decode_status::discard);
-    EXPECT_EQ(decode(endless, false).length, longest_key_sequence);
+    EXPECT_EQ(decode(endless, more_bytes::may_come).status, decode_status::discard);
+    EXPECT_EQ(decode(endless, more_bytes::may_come).length, longest_key_sequence);
 }
 
 TEST(KeyDecoder, UnfinishedUtf8WaitsThenFallsBackToTheByte) {
-    EXPECT_EQ(decode("\xc3", false).status, decode_status::need_more);
-    decoded d = decode("\xc3", true);
+    EXPECT_EQ(decode("\xc3", more_bytes::may_come).status, decode_status::need_more);
+    decoded d = decode("\xc3", more_bytes::none_coming);
     EXPECT_EQ(d.status, decode_status::key);
     EXPECT_EQ(d.key.char_code, 0xC3);
-    d = decode("\xc3" "a", false);  // not a continuation: the byte alone
+    d = decode("\xc3" "a", more_bytes::may_come);  // not a continuation: the byte alone
     EXPECT_EQ(d.length, 1u);
 }
 

@@ -22,7 +22,7 @@ protected:
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     }
     void TearDown() override {
-        while (key_waiting()) read_key(false);
+        while (key_waiting()) read_key(input_wait::at_once);
         tty_input_discard();
         tty_input_open(-1);
         close(master);
@@ -36,11 +36,11 @@ protected:
     }
     void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
 
-    // The next key, waiting for it.
+    // The next key, waiting for it; -1 for an event that is no key.
     std::pair<key_kind, int> next() {
-        auto k = read_key(true);
-        if (!k) return {key_kind::break_key, -1};
-        return {k->kind, k->code};
+        auto e = read_key(input_wait::until_input);
+        if (!e || e->kind != input_kind::key) return {key_kind::break_key, -1};
+        return {e->key.kind, e->key.code};
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(TerminalKeys, SequencesBecomePcKeysAndKeysWithoutCodesArePassedOver) {
     EXPECT_EQ(next(), std::make_pair(key_kind::extended, 0x86));
     EXPECT_EQ(next(), std::make_pair(key_kind::character, 0x82));
     EXPECT_FALSE(key_waiting());
-    EXPECT_FALSE(read_key(false));
+    EXPECT_FALSE(read_key(input_wait::at_once));
 }
 
 TEST_F(TerminalKeys, KeyWaitingTakesNothing) {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Exact Extended products and conversions against MPFR at 64 bits, which
-// rounds by its own independent method.
+// The one rounded product of two significands against MPFR at 64 bits,
+// which rounds by its own independent method.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cmath>
 #include <random>
 
 #include "numeric/exact_extended.h"
+#include "numeric/extended.h"
 #include "support/mpfr_number.h"
 
 namespace {
@@ -33,14 +32,24 @@ extended reference_product(extended a, extended b) {
     return get_extended(p);
 }
 
+// The product of two normal, finite Extended values as the display form
+// and the decimal scaling form it: the rounded product of the significands,
+// and the sum of the exponents raised by the binades the product rises.
+extended product_of(extended a, extended b) {
+    const significand_product p = multiply_significands(a.significand, b.significand);
+    const int exponent = ext_biased_exponent(a) + ext_biased_exponent(b) - extended_bias + p.rise;
+    const auto sign = static_cast<std::uint16_t>((a.sign_exponent ^ b.sign_exponent) & 0x8000);
+    return {p.significand, static_cast<std::uint16_t>(sign | exponent)};
+}
+
 void expect_product(extended a, extended b) {
     extended want = reference_product(a, b);
-    extended got = exact_multiply(a, b);
+    extended got = product_of(a, b);
     EXPECT_EQ(got.significand, want.significand) << std::hex << a.significand << " * " << b.significand;
     EXPECT_EQ(got.sign_exponent, want.sign_exponent) << std::hex << a.significand << " * " << b.significand;
 }
 
-TEST(ExactMultiply, RoundingCasesAgreeWithMpfr) {
+TEST(SignificandProduct, RoundingCasesAgreeWithMpfr) {
     struct pair {
         std::uint64_t a, b;
     };
@@ -63,7 +72,7 @@ TEST(ExactMultiply, RoundingCasesAgreeWithMpfr) {
     }
 }
 
-TEST(ExactMultiply, CarryIntoANewBinade) {
+TEST(SignificandProduct, CarryIntoANewBinade) {
     // a = floor(2^127 / b) makes a * b fall just below 2^127; with the rest
     // above half of the last place, rounding carries to 2^64 after the shift.
     int carries = 0;
@@ -78,7 +87,7 @@ TEST(ExactMultiply, CarryIntoANewBinade) {
     EXPECT_EQ(carries, 3);
 }
 
-TEST(ExactMultiply, RandomOperandsAgreeWithMpfr) {
+TEST(SignificandProduct, RandomOperandsAgreeWithMpfr) {
     std::mt19937_64 random(42);
     for (int i = 0; i < 200000; ++i) {
         std::uint64_t a = random() | 0x8000000000000000;
@@ -90,74 +99,9 @@ TEST(ExactMultiply, RandomOperandsAgreeWithMpfr) {
         auto eb = static_cast<std::uint16_t>(0x3F00 + random() % 0x200);
         extended x{a, ea}, y{b, eb};
         extended want = reference_product(x, y);
-        extended got = exact_multiply(x, y);
+        extended got = product_of(x, y);
         ASSERT_EQ(got.significand, want.significand) << std::hex << a << " * " << b;
         ASSERT_EQ(got.sign_exponent, want.sign_exponent) << std::hex << a << " * " << b;
-    }
-}
-
-TEST(ExtFromUint64, IsExact) {
-    const std::uint64_t cases[] = {1, 2, 3, 10, 100000000000000000, 999999999999999999, 0x8000000000000000,
-                                   0xFFFFFFFFFFFFFFFF};
-    for (std::uint64_t v : cases) {
-        extended x = ext_from_uint64(v);
-        mp64 m;
-        set_extended(m, x);
-        EXPECT_EQ(mpfr_cmp_ui(m.v, static_cast<unsigned long>(v)), 0) << v;
-        EXPECT_TRUE(x.significand >> 63) << v;
-    }
-    EXPECT_EQ(ext_from_uint64(0), (extended{0, 0}));
-}
-
-std::uint64_t reference_double_bits(extended x) {
-    mp64 m;
-    set_extended(m, x);
-    return std::bit_cast<std::uint64_t>(mpfr_get_d(m.v, MPFR_RNDN));
-}
-
-TEST(ExtToDoubleBits, BoundariesOfTheDoubleRange) {
-    struct conversion {
-        extended x;
-        std::uint64_t bits;
-    };
-    const std::uint16_t bias = extended_bias;
-    const conversion cases[] = {
-        {{0x8000000000000000, bias}, 0x3FF0000000000000},                   // 1
-        {{0x8000000000000400, bias}, 0x3FF0000000000000},                   // 1 + half an ulp: tie to even
-        {{0x8000000000000C00, bias}, 0x3FF0000000000002},                   // 1 + 1.5 ulp: tie to even, up
-        {{0x8000000000000401, bias}, 0x3FF0000000000001},                   // above the tie
-        {{0xFFFFFFFFFFFFFC00, bias + 1023}, 0x7FF0000000000000},            // 2^1024 - 2^970: infinity
-        {{0xFFFFFFFFFFFFFBFF, bias + 1023}, 0x7FEFFFFFFFFFFFFF},            // just below it
-        {{0x8000000000000000, bias + 1024}, 0x7FF0000000000000},            // 2^1024
-        {{0x8000000000000000, bias - 1022}, 0x0010000000000000},            // smallest normal
-        {{0xFFFFFFFFFFFFF800, bias - 1023}, 0x0010000000000000},            // rounds up into it
-        {{0x8000000000000000, bias - 1074}, 0x0000000000000001},            // smallest subnormal
-        {{0x8000000000000000, bias - 1075}, 0x0000000000000000},            // half of it: tie to 0
-        {{0x8000000000000001, bias - 1075}, 0x0000000000000001},            // above half
-        {{0xC000000000000000, bias - 1074}, 0x0000000000000002},            // 1.5 units: tie to 2
-        {{0x8000000000000000, bias - 2000}, 0x0000000000000000},            // far below
-        {{0x8000000000000000, 0x8000 | (bias - 1074)}, 0x8000000000000001}, // sign kept
-        {{0, 0x8000}, 0x8000000000000000},                                  // -0
-        {{0x8000000000000000, 0x7FFF}, 0x7FF0000000000000},                 // infinity
-        {{0xC000000000000000, 0xFFFF}, 0xFFF8000000000000},                 // the default NaN
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ext_to_double_bits(c.x), c.bits) << std::hex << c.x.significand << " " << c.x.sign_exponent;
-        if (ext_biased_exponent(c.x) != 0x7FFF) {
-            EXPECT_EQ(reference_double_bits(c.x), c.bits);
-        }
-    }
-}
-
-TEST(ExtToDoubleBits, RandomValuesAgreeWithMpfr) {
-    std::mt19937_64 random(5);
-    for (int i = 0; i < 200000; ++i) {
-        std::uint64_t s = random() | 0x8000000000000000;
-        if (i % 2 == 0) s &= ~((std::uint64_t{1} << (random() % 20)) - 1);  // exact and tied cases
-        // Exponents around the whole Double range, subnormals and overflow included.
-        auto e = static_cast<std::uint16_t>(extended_bias - 1100 + random() % 2200);
-        extended x{s, static_cast<std::uint16_t>(e | (i % 3 == 0 ? 0x8000 : 0))};
-        ASSERT_EQ(ext_to_double_bits(x), reference_double_bits(x)) << std::hex << s << " " << e;
     }
 }
 

@@ -10,8 +10,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/number_form.h"
+#include "support/sweep.h"
 
 namespace {
 
@@ -101,23 +103,67 @@ TEST(NumberForm, NonFiniteBodies) {
     EXPECT_EQ(item(from_bits(0x7FF0000000000001)), " 1.#NAN ");  // signalling
 }
 
-TEST(GenerateDigits, RecordFields) {
-    digit_record r = generate_digits(-1.5);
-    EXPECT_EQ(r.sign, '-');
-    EXPECT_EQ(r.count, 2);
-    EXPECT_EQ(r.point, 1);
-    EXPECT_EQ(std::string(r.digits, 2), "15");
+// The digit record as the display form shows it: the sign character, the
+// significant digits d1 ... dn (the zeros that pad an integer or follow the
+// point before d1 are no digits of it) and the point position k.
+struct shown_digits {
+    char sign;
+    std::string digits;
+    int point;
+};
 
-    r = generate_digits(0.001);
+shown_digits digits_shown(double x) {
+    const std::string form(format_double(x).view());
+    shown_digits r{form[0], "", 0};
+    std::string body = form.substr(1);
+    const std::size_t d = body.find('D');
+    if (d != std::string::npos) {  // d1 [. d2 ... dn] D sign exponent, the exponent k - 1
+        r.point = std::stoi(body.substr(d + 1)) + 1;
+        body = body.substr(0, d);
+        for (char c : body)
+            if (c != '.') r.digits += c;
+        return r;
+    }
+    const std::size_t point = body.find('.');
+    if (point == 0) {  // . zeros d1 ... dn: -k zeros
+        const std::size_t first = body.find_first_not_of('0', 1);
+        r.digits = body.substr(first);
+        r.point = -static_cast<int>(first - 1);
+    } else if (point != std::string::npos) {  // d1 ... dk . d(k+1) ... dn
+        r.digits = body.substr(0, point) + body.substr(point + 1);
+        r.point = static_cast<int>(point);
+    } else {  // d1 ... dn and k - n zeros
+        r.digits = body.substr(0, body.find_last_not_of('0') + 1);
+        r.point = static_cast<int>(body.size());
+    }
+    return r;
+}
+
+TEST(GenerateDigits, RecordFields) {
+    shown_digits r = digits_shown(-1.5);
+    EXPECT_EQ(r.sign, '-');
+    EXPECT_EQ(r.digits.size(), 2u);
+    EXPECT_EQ(r.point, 1);
+    EXPECT_EQ(r.digits, "15");
+
+    r = digits_shown(0.001);
     EXPECT_EQ(r.sign, ' ');
-    EXPECT_EQ(r.count, 1);
+    EXPECT_EQ(r.digits.size(), 1u);
     EXPECT_EQ(r.point, -2);
     EXPECT_EQ(r.digits[0], '1');
 
-    r = generate_digits(1.0471975511965979);
-    EXPECT_EQ(r.count, 16);
+    r = digits_shown(1.0471975511965979);
+    EXPECT_EQ(r.digits.size(), 16u);
     EXPECT_EQ(r.point, 1);
-    EXPECT_EQ(std::string(r.digits, 16), "1047197551196598");
+    EXPECT_EQ(r.digits, "1047197551196598");
+
+    // Each layout gives its digits and point back.
+    r = digits_shown(-2.5E-99);
+    EXPECT_EQ(r.digits, "25");
+    EXPECT_EQ(r.point, -98);
+    r = digits_shown(1E+15);
+    EXPECT_EQ(r.digits, "1");
+    EXPECT_EQ(r.point, 16);
 }
 
 // The exact decimal reference: |x| = significand * 2^power exactly, compared
@@ -191,14 +237,14 @@ private:
 };
 
 void expect_digits_match(exact_decimal& reference, double x) {
-    const digit_record r = generate_digits(x);
-    ASSERT_GE(r.count, 1);
-    ASSERT_LE(r.count, 16);
+    const shown_digits r = digits_shown(x);
+    ASSERT_GE(r.digits.size(), 1u);
+    ASSERT_LE(r.digits.size(), 16u);
     ASSERT_TRUE(r.digits[0] >= '1' && r.digits[0] <= '9') << std::hexfloat << x;
-    ASSERT_NE(r.digits[r.count - 1], '0') << std::hexfloat << x;
+    ASSERT_NE(r.digits.back(), '0') << std::hexfloat << x;
     const auto want = reference.digits_of(x);
     if (want.near_half) return;  // decided by the roundings of the scaling
-    ASSERT_EQ(std::string(r.digits, static_cast<std::size_t>(r.count)), want.digits) << std::hexfloat << x;
+    ASSERT_EQ(r.digits, want.digits) << std::hexfloat << x;
     ASSERT_EQ(r.point, want.point) << std::hexfloat << x;
 }
 
@@ -208,7 +254,12 @@ void expect_digits_match(exact_decimal& reference, double x) {
 // nearest 16-digit decimal.
 TEST(GenerateDigits, EveryEstimateClassGivesTheNearestSixteenDigits) {
     exact_decimal reference;
-    for (std::uint64_t exponent = 1; exponent <= 2046; ++exponent) {
+    // A cut sweep takes every so many exponents, and the highest.
+    std::vector<std::uint64_t> exponents;
+    const std::uint64_t step = 2046 / static_cast<std::uint64_t>(sweep_size(2046));
+    for (std::uint64_t e = 1; e < 2046; e += step) exponents.push_back(e);
+    exponents.push_back(2046);
+    for (std::uint64_t exponent : exponents) {
         for (std::uint64_t top = 0; top < 128; ++top) {
             std::uint64_t low = (exponent << 52) | (top << 45);
             expect_digits_match(reference, from_bits(low));
@@ -229,7 +280,7 @@ TEST(GenerateDigits, EveryEstimateClassGivesTheNearestSixteenDigits) {
 TEST(GenerateDigits, RandomDoublesAndDecimalNeighbours) {
     exact_decimal reference;
     std::mt19937_64 random(20261223);
-    for (int i = 0; i < 100000; ++i) {
+    for (int i = 0, n = sweep_size(100000); i < n; ++i) {
         double x = from_bits(random() & 0x7FFFFFFFFFFFFFFF);
         if (!std::isfinite(x) || x == 0) continue;
         expect_digits_match(reference, x);

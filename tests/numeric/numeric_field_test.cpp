@@ -10,6 +10,7 @@
 
 #include "numeric/numeric_field.h"
 #include "numeric/numeric_syntax.h"
+#include "support/full_scaling.h"
 #include "support/raised.h"
 
 namespace {
@@ -33,8 +34,8 @@ struct field_case {
 
 void check(const field_case& c, std::size_t position = 0) {
     SCOPED_TRACE("field \"" + c.text + "\"");
-    // The shortcut for plain numbers and the general reader must agree.
-    for (auto reader : {scan_numeric_field, scan_numeric_field_general}) {
+    // The quick tiers of the decimal conversion and the full scaling alone must agree.
+    for (auto reader : {scan_numeric_field, test_support::scan_with_full_scaling}) {
         numeric_scan scan = reader(c.text, position);
         EXPECT_EQ(scan.failure, c.failure);
         if (c.failure != run_time_error::none) continue;
@@ -50,7 +51,10 @@ TEST(NumericField, EmptyAndDigitlessFieldsAreZero) {
     for (const char* text : {"", "   ", ".", "+", "-", "E5", "&H", "&", "-0", "-0e5", "0.000", "!", "..", "\t\n "})
         check({text, zero, at_end});
     check({"..5", zero, 2});  // the second point belongs to a digitless number
-    check({"..e5", zero, 2});  // and ends it: no exponent follows, so the line is no number
+    // ... and ends it: what follows is the terminator, an exponent letter too.
+    check({"..e5", zero, 2});
+    check({". .E5", zero, 3});
+    check({"..d", zero, 2});
     check({"&x", zero, 1});   // "&" and any other character: octal, that character comes after the prefix
     check({"&8", zero, 1});
 }
@@ -119,6 +123,11 @@ TEST(NumericField, DecimalValues) {
         {"1" + std::string(300, '0') + "e-300", bits_of(1), at_end},
         {"." + std::string(300, '0') + "1e300", 0x3FB999999999999A, at_end},
         {"0000000000000000000000.5", bits_of(0.5), at_end},
+        // More leading zeros than M has digits take none of its places: the
+        // eighteenth significant digit still counts (1e17 + 9 rounds to 1e17 + 16).
+        {std::string(25, '0') + "100000000000000009", bits_of(100000000000000016.0), at_end},
+        {"." + std::string(25, '0') + "100000000000000009e43", bits_of(100000000000000016.0), at_end},
+        {"0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0.1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 9e18", bits_of(100000000000000016.0), at_end},
     };
     for (const auto& c : cases) check(c);
 }

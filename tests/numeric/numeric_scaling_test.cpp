@@ -19,8 +19,10 @@
 #include "numeric/decimal_powers.h"
 #include "numeric/decimal_scaling.h"
 #include "numeric/numeric_syntax.h"
+#include "support/full_scaling.h"
 #include "support/mpfr_number.h"
 #include "support/raised.h"
+#include "support/sweep.h"
 
 namespace {
 
@@ -71,6 +73,9 @@ scaled_double double_of(const mpfr_t x) {
     if (mpfr_cmp(x, overflow_threshold().v) >= 0) return {0, true};
     return {bits_of(mpfr_get_d(x, MPFR_RNDN)), false};
 }
+
+// The rounding gives the bits of infinity where the value overflows.
+std::uint64_t bits_or_infinity(scaled_double d) { return d.overflow ? 0x7FF0000000000000 : d.bits; }
 
 // The exact model of the scaling: M, then one rounded product per octal digit of |E|.
 scaled_double model_scale(std::uint64_t m, int e) {
@@ -147,6 +152,18 @@ TEST(DecimalScaling, CutPowersOfTenBracketTheExactPowers) {
     mpz_clears(power, low, high, s, nullptr);
 }
 
+TEST(DecimalScaling, IntegersAreExact) {
+    const std::uint64_t cases[] = {1, 2, 3, 10, 100000000000000000, 999999999999999999, 0x8000000000000000,
+                                   0xFFFFFFFFFFFFFFFF};
+    ext_ref m;
+    for (std::uint64_t v : cases) {
+        scaled_extended x = scaled_from_integer(v);
+        set_extended(m.v, x.significand, x.exponent);
+        EXPECT_EQ(mpfr_cmp_ui(m.v, static_cast<unsigned long>(v)), 0) << v;
+        EXPECT_TRUE(x.significand >> 63) << v;
+    }
+}
+
 TEST(DecimalScaling, ProductsRoundToNearestEven) {
     std::mt19937_64 rng(7);
     ext_ref a, b, p;
@@ -182,16 +199,16 @@ TEST(DecimalScaling, RoundingToDoubleKeepsSubnormalsAndTheOverflowBound) {
     for (auto e : edges) {
         set_extended(x.v, e.significand, e.exponent);
         scaled_double want = double_of(x.v);
-        scaled_double got = extended_to_double({e.significand, e.exponent});
+        double_rounding got = round_to_double(e.significand, e.exponent);
         EXPECT_EQ(got.overflow, want.overflow) << std::hex << e.significand << " " << std::dec << e.exponent;
-        EXPECT_EQ(got.bits, want.bits) << std::hex << e.significand << " " << std::dec << e.exponent;
+        EXPECT_EQ(got.bits, bits_or_infinity(want)) << std::hex << e.significand << " " << std::dec << e.exponent;
     }
     // The bounds themselves, so that the reference is not trusted blindly.
-    EXPECT_TRUE(extended_to_double({0xFFFFFFFFFFFFFC00, 1023}).overflow);
-    EXPECT_EQ(extended_to_double({0xFFFFFFFFFFFFFBFF, 1023}).bits, 0x7FEFFFFFFFFFFFFFu);
-    EXPECT_EQ(extended_to_double({0x8000000000000000, -1074}).bits, 1u);
-    EXPECT_EQ(extended_to_double({0x8000000000000000, -1075}).bits, 0u);
-    EXPECT_EQ(extended_to_double({0xC000000000000000, -1074}).bits, 2u);
+    EXPECT_TRUE(round_to_double(0xFFFFFFFFFFFFFC00, 1023).overflow);
+    EXPECT_EQ(round_to_double(0xFFFFFFFFFFFFFBFF, 1023).bits, 0x7FEFFFFFFFFFFFFFu);
+    EXPECT_EQ(round_to_double(0x8000000000000000, -1074).bits, 1u);
+    EXPECT_EQ(round_to_double(0x8000000000000000, -1075).bits, 0u);
+    EXPECT_EQ(round_to_double(0xC000000000000000, -1074).bits, 2u);
 
     std::mt19937_64 rng(11);
     for (int i = 0; i < 20000; ++i) {
@@ -200,9 +217,9 @@ TEST(DecimalScaling, RoundingToDoubleKeepsSubnormalsAndTheOverflowBound) {
         int exponent = static_cast<int>(rng() % 2200) - 1150;
         set_extended(x.v, s, exponent);
         scaled_double want = double_of(x.v);
-        scaled_double got = extended_to_double({s, exponent});
+        double_rounding got = round_to_double(s, exponent);
         ASSERT_EQ(got.overflow, want.overflow) << std::hex << s << " " << std::dec << exponent;
-        ASSERT_EQ(got.bits, want.bits) << std::hex << s << " " << std::dec << exponent;
+        ASSERT_EQ(got.bits, bits_or_infinity(want)) << std::hex << s << " " << std::dec << exponent;
     }
 }
 
@@ -210,12 +227,16 @@ TEST(DecimalScaling, RoundingToDoubleKeepsSubnormalsAndTheOverflowBound) {
 TEST(DecimalScaling, QuickScalingAgreesWithTheFullScaling) {
     std::mt19937_64 rng(3);
     int declined = 0;
-    const int count = 1000000;
+    const int count = sweep_size(1000000);
+    sweep_report report([&] {
+        return formatted("  the one-product scaling declined %d of %d (%.2f%%)\n", declined, count,
+                         100.0 * declined / count);
+    });
     for (int i = 0; i < count; ++i) {
         std::uint64_t m = 100000000000000000 + rng() % 900000000000000000;
         if (i % 2) m -= m % 1000000000;  // short texts: trailing zeros
         int e = static_cast<int>(rng() % (decimal_exponent_max - decimal_exponent_min + 1)) + decimal_exponent_min;
-        scaled_double full = extended_to_double(scale_decimal_extended({m, e}));
+        scaled_double full = scale_decimal_fully(m, e);
         scaled_double quick;
         if (!scale_decimal_quick({m, e}, quick)) {
             ++declined;
@@ -224,7 +245,6 @@ TEST(DecimalScaling, QuickScalingAgreesWithTheFullScaling) {
         ASSERT_EQ(quick.overflow, full.overflow) << m << "e" << e;
         ASSERT_EQ(quick.bits, full.bits) << m << "e" << e;
     }
-    std::printf("  the one-product scaling declined %d of %d (%.2f%%)\n", declined, count, 100.0 * declined / count);
     EXPECT_LT(declined, count / 4);  // subnormals and near-halfway values only
 }
 
@@ -346,8 +366,14 @@ decimal_text random_text(std::mt19937_64& rng) {
 
 TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
     std::mt19937_64 rng(2026);
-    const int count = 200000;
+    const int count = sweep_size(200000);
     int nonzero = 0, moved = 0, moved_short = 0, short_texts = 0, truncated = 0, truncated_moved = 0;
+    sweep_report report([&] {
+        return formatted("  %d nonzero texts: %d (%.3f%%) one unit from the nearest Double of their first 18 digits "
+                         "(%d of %d texts of at most 17 digits); %d of %d texts with dropped digits differ from the "
+                         "nearest Double of all their digits\n",
+                         nonzero, moved, 100.0 * moved / nonzero, moved_short, short_texts, truncated_moved, truncated);
+    });
     mpq_t exact, cut;
     mpq_inits(exact, cut, nullptr);
     for (int n = 0; n < count; ++n) {
@@ -356,7 +382,7 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
         std::string text = (negative ? "-" : "") + t.text;
         SCOPED_TRACE(text);
 
-        numeric_scan scan = scan_numeric_field(text, 0), general = scan_numeric_field_general(text, 0);
+        numeric_scan scan = scan_numeric_field(text, 0), general = test_support::scan_with_full_scaling(text, 0);
         ASSERT_EQ(scan.terminator, text.size());
         ASSERT_EQ(bits_of(scan.value), bits_of(general.value));
         ASSERT_EQ(scan.failure, general.failure);
@@ -407,10 +433,6 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
         }
     }
     mpq_clears(exact, cut, nullptr);
-    std::printf("  %d nonzero texts: %d (%.3f%%) one unit from the nearest Double of their first 18 digits "
-                "(%d of %d texts of at most 17 digits); %d of %d texts with dropped digits differ from the "
-                "nearest Double of all their digits\n",
-                nonzero, moved, 100.0 * moved / nonzero, moved_short, short_texts, truncated_moved, truncated);
     EXPECT_LT(moved, nonzero / 100);  // two roundings move only a few results
     EXPECT_GT(nonzero, count / 2);
 }
@@ -424,9 +446,9 @@ TEST(DecimalScaling, BlanksInsideANumberAreIgnored) {
             if (rng() % 3 == 0) spaced += " \r\t"[rng() % 3];
             spaced += c;
         }
-        numeric_scan plain = scan_numeric_field(text, 0), blanks = scan_numeric_field(spaced, 0);
-        ASSERT_EQ(bits_of(plain.value), bits_of(blanks.value)) << '"' << spaced << '"';
-        ASSERT_EQ(plain.failure, blanks.failure);
+        numeric_scan unspaced = scan_numeric_field(text, 0), blanks = scan_numeric_field(spaced, 0);
+        ASSERT_EQ(bits_of(unspaced.value), bits_of(blanks.value)) << '"' << spaced << '"';
+        ASSERT_EQ(unspaced.failure, blanks.failure);
         ASSERT_EQ(blanks.terminator, spaced.size());
     }
 }

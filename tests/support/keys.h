@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Key events by name for the line-entry tests.
 #pragma once
-#include "keyboard/keyboard_reading.h"
+#include "keyboard/key_event.h"
 #include "keyboard/pc_keys.h"
 
 namespace test_keys {

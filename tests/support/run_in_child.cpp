@@ -4,19 +4,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "frame/run_exit.h"
+#include "console/console.h"
 #include "core/run_state.h"
+#include "frame/run_exit.h"
+#include "support/child_signals.h"
 
 child_run run_in_child(const std::function<void()>& fn) {
     int out[2];
     if (::pipe(out) != 0) return {-1, {}};
     pid_t pid = ::fork();
     if (pid == 0) {
+        start_from_default_signals();
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
         output_redirected = true;
         input_redirected = true;
+        // As start-up takes the terminals: there are none, and the device
+        // writes to standard output.
+        console_take_terminal();
         int status = 100;
         try {
             fn();

@@ -11,5 +11,6 @@ struct child_run {
 };
 
 // fn runs with output_redirected and input_redirected set (so the end of
-// run never waits for a key) and is expected to end through run_exit.
+// run never waits for a key) and the console's terminals taken as start-up
+// takes them, and is expected to end through run_exit.
 child_run run_in_child(const std::function<void()>& fn);
