@@ -55,17 +55,17 @@ void decisions_stand(const unsigned char* bytes, std::size_t count) {
     for (std::size_t at = 0; at < count; ++at) {
         const std::size_t most = std::min(count - at, longest_key_sequence);
         std::size_t first = 1;
-        decoded d = decode_key(bytes + at, first, false);
-        while (d.status == decode_status::need_more && first < most) d = decode_key(bytes + at, ++first, false);
+        decoded d = decode_key(bytes + at, first, more_bytes::may_come);
+        while (d.status == decode_status::need_more && first < most) d = decode_key(bytes + at, ++first, more_bytes::may_come);
         if (d.status == decode_status::need_more) {
             // Only the end of the bytes leaves it undecided.
             check(at + first == count && first < longest_key_sequence);
             continue;
         }
-        check(same(decode_key(bytes + at, first, true), d));
+        check(same(decode_key(bytes + at, first, more_bytes::none_coming), d));
         for (std::size_t more = first + 1; more <= most; ++more) {
-            check(same(decode_key(bytes + at, more, false), d));
-            check(same(decode_key(bytes + at, more, true), d));
+            check(same(decode_key(bytes + at, more, more_bytes::may_come), d));
+            check(same(decode_key(bytes + at, more, more_bytes::none_coming), d));
         }
     }
 }

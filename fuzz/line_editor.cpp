@@ -52,6 +52,7 @@
 #include "core/run_state.h"
 #include "frame/end_of_run.h"
 #include "frame/run_exit.h"
+#include "frame/signal_rules.h"
 #include "host/signals.h"
 #include "host/terminal.h"
 #include "host/tty_input.h"
@@ -809,7 +810,7 @@ void run_entry_loop(input_reader& in) {
     input_redirected = !typed;
     output_redirected = !shown;
     const bool terminal = shown || typed;
-    install_signal_handlers(terminal ? signal_scope::with_terminal : signal_scope::redirected_run);
+    install_signal_handlers(signal_rule_of, terminal ? signal_scope::with_terminal : signal_scope::redirected_run);
     try {
         console_take_terminal();
         record_display_state();
