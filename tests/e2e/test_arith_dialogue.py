@@ -43,9 +43,9 @@ class LargeX(unittest.TestCase):
         for name, env in EVALUATIONS:
             for typed, line in cases:
                 with self.subTest(evaluation=name, x=typed):
-                    status, out = run(typed + b"\r\n", env)
-                    self.assertEqual(status, 0)
-                    self.assertEqual(result_line(out), line)
+                    p = run(typed + b"\r\n", env=env)
+                    self.assertEqual(p.returncode, 0)
+                    self.assertEqual(result_line(p.stdout), line)
 
     def test_store_of_a_overflows_from_2_to_the_1023(self):
         for name, env in EVALUATIONS:
