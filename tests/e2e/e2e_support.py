@@ -63,16 +63,6 @@ def program_env(extra=None):
     return env
 
 
-def clean_env():
-    """The test's environment without NO87 (program_env without extra entries)."""
-    return program_env()
-
-
-def harness():
-    """The pty_harness module, imported on use."""
-    return importlib.import_module("pty_harness")
-
-
 def default_signals():
     """For a child about to start the program: every signal at its default action and none blocked, as a shell at a
     terminal starts a command, whatever the test runner was started with (nohup ignores SIGHUP; a background job of
@@ -87,17 +77,25 @@ def default_signals():
     signal.pthread_sigmask(signal.SIG_SETMASK, [])
 
 
-def run(stdin=b"", args=(), env=None, stdout=subprocess.PIPE, timeout=RUN_TIMEOUT, **popen):
+def run(stdin=b"", args=(), env=None, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=RUN_TIMEOUT,
+        **popen):
     """One run with standard input and output redirected, to its end; the subprocess.CompletedProcess, with
-    standard output (unless stdout names where it goes) and standard error as bytes.
+    standard output and standard error as bytes unless stdout or stderr name where they go (None: the test's
+    own).
 
     stdin: the bytes the run reads, or what its standard input is (a file, a descriptor).
     env: entries over program_env's (a value of None removes that variable).
     popen: passed on to subprocess.run (preexec_fn, say).
     """
     where = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
-    return subprocess.run(PROGRAM + list(args), stdout=stdout, stderr=subprocess.PIPE, env=program_env(env),
+    return subprocess.run(PROGRAM + list(args), stdout=stdout, stderr=stderr, env=program_env(env),
                           timeout=timeout, **where, **popen)
+
+
+def spawn(args=(), env=None, **popen):
+    """The program started for a test that talks to it while it runs: the subprocess.Popen. env as run's; popen
+    (its standard handles, preexec_fn) passed on."""
+    return subprocess.Popen(PROGRAM + list(args), env=program_env(env), **popen)
 
 
 def output_of(stdin, **kwargs):

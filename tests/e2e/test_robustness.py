@@ -5,8 +5,8 @@ import os
 import subprocess
 import unittest
 
-from e2e_support import (PROGRAM, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW, Session,
-                         program_env, run)
+from e2e_support import (STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW, Session, run,
+                         spawn)
 
 
 class FailingHandles(unittest.TestCase):
@@ -49,8 +49,7 @@ class FailingHandles(unittest.TestCase):
         # there with that error's status (its report cannot be written
         # either) instead of going on to wait for input that never comes.
         with open("/dev/null", "rb") as read_only:
-            proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
-                                    env=program_env())
+            proc = spawn(stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE)
             try:
                 status = proc.wait(timeout=15)
             finally:
@@ -72,8 +71,7 @@ class FailingHandles(unittest.TestCase):
         # A descriptor left non-blocking by the parent, with a slow reader.
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL,
-                                env=program_env())
+        proc = spawn(stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL)
         os.close(write_end)
         proc.stdin.write(b"-3\r\n\r\n")
         proc.stdin.close()
