@@ -70,7 +70,8 @@ class TmuxPane:
         deadline = time.monotonic() + timeout
         while not predicate():
             if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; pane:\n%s" % (what, "\n".join(self.lines())))
+                raise AssertionError("timed out waiting for %s; cursor at %r, pane:\n%s"
+                                     % (what, self.cursor(), "\n".join(self.lines())))
             time.sleep(0.05)
 
     def wait_for(self, text, timeout=e2e_support.PANE_TIMEOUT):
