@@ -266,6 +266,9 @@ class JobControl(unittest.TestCase):
         for (wait, keys, shown), (ending, steps) in itertools.product(self.WAITS, self.ENDINGS):
             with self.subTest(wait=wait, ending=ending):
                 self.pane.run_in_shell("clear")
+                # A plain terminal's clear clears nothing: the pane's own reset does, so that no text of the case
+                # before is taken for this one's.
+                self.pane.keys("-R")
                 self.pane.run_in_shell("stty -g > %s" % self.pane.path("stty-g-before"))
                 pid = self.start_program_in_a_job_of_its_own()
                 try:
@@ -312,7 +315,7 @@ class JobControl(unittest.TestCase):
         """Starts the program in a job whose shell, once the program has ended, notes its exit status and the
         terminal's settings as the program left them (the interactive shell puts its own back after fg). A
         SIGTERM to the job leaves that shell waiting. The program's process id."""
-        for name in ("status", "stty-g-after-the-run"):
+        for name in ("job-pid", "status", "stty-g-after-the-run"):
             if os.path.exists(self.pane.path(name)):
                 os.remove(self.pane.path(name))
         pid_file = self.pane.path("job-pid")
@@ -320,10 +323,14 @@ class JobControl(unittest.TestCase):
             pid_file, shlex.join(PROGRAM), self.pane.path("status"), self.pane.path("stty-g-after-the-run"))
         self.pane.keys("-l", "sh -c %s" % shlex.quote(script))
         self.pane.keys("Enter")
-        self.pane.wait_for(PROMPT.rstrip())
+        # Its job's shell has noted its id, and started the program once it has a child.
+        self.pane.wait(lambda: os.path.exists(pid_file) and open(pid_file).read().endswith("\n"),
+                       "the job's shell to note its id")
         with open(pid_file) as f:
             job = int(f.read())
-        with open("/proc/%d/task/%d/children" % (job, job)) as f:
+        children = "/proc/%d/task/%d/children" % (job, job)
+        self.pane.wait(lambda: open(children).read().split(), "the job's shell to start the program")
+        with open(children) as f:
             return int(f.read().split()[0])
 
     def stty_g_now(self):
