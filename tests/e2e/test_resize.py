@@ -6,6 +6,7 @@ keeps its rows (cut at the new width), as xterm does."""
 import os
 import shlex
 import shutil
+import tempfile
 import unittest
 
 from e2e_support import INTERACTIVE_SHELL, PROGRAM, SHELL_PROMPT, Session, TmuxPane, result_line, wait_until
@@ -341,30 +342,47 @@ class LabelRowAtANewWidth(unittest.TestCase):
 
 
 class EntryOfRedirectedInputAtANewSize(unittest.TestCase):
-    """Standard input a pipe whose writer has sent part of a line: the screen shows the entry so far, and a
-    resize lays it out again at the new width while the run waits for the rest."""
+    """Standard input a FIFO (an unnamed pipe, or one named in the file system) whose writer has sent part of a
+    line: the screen shows the entry so far, and a resize lays it out again at the new width while the run waits
+    for the rest."""
+
+    def open_input(self, kind):
+        """(the path the run reads, the write end, a descriptor to close once the run has its own)."""
+        if kind == "pipe":
+            read_end, write_end = os.pipe()
+            return "/dev/fd/%d" % read_end, write_end, read_end
+        directory = tempfile.TemporaryDirectory(prefix="meridolt-fifo-")
+        self.addCleanup(directory.cleanup)
+        path = os.path.join(directory.name, "input")
+        os.mkfifo(path)
+        # A reader first, so that the writer's open does not wait, and the run's open finds a writer there.
+        held = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+        return path, os.open(path, os.O_WRONLY), held
 
     def test_the_shown_entry_follows_the_new_width(self):
-        read_end, write_end = os.pipe()
-        with Session(rows=25, cols=80, start_row=3, stdin_file="/dev/fd/%d" % read_end) as s:
-            os.close(read_end)
-            try:
-                # Redirected bytes gather sixteen at a time: the first 48 show.
-                os.write(write_end, DIGITS.encode())
-                shown = DIGITS[:48]
-                wait_until(lambda: PROMPT + shown in s.lines(), "the digits shown")
-                top = s.lines().index(PROMPT + shown)
-                s.resize(25, 40)
-                want = [w.rstrip() for w in rows_of(shown, 40)]
-                wait_until(lambda: s.lines()[top:top + len(want) + 1] == want + [""], "the entry at 40 columns")
-                os.write(write_end, b"\r\n")
-                s.wait_for("PRESS ANY KEY TO CONTINUE")
-                os.close(write_end)
-                write_end = -1
-                self.assertEqual(s.wait_exit(), 0)
-            finally:
-                if write_end >= 0:
-                    os.close(write_end)
+        for kind in ("pipe", "named FIFO"):
+            with self.subTest(stdin=kind):
+                path, write_end, held = self.open_input(kind)
+                with Session(rows=25, cols=80, start_row=3, stdin_file=path) as s:
+                    os.close(held)
+                    try:
+                        # Redirected bytes gather sixteen at a time: the first 48 show.
+                        os.write(write_end, DIGITS.encode())
+                        shown = DIGITS[:48]
+                        wait_until(lambda: PROMPT + shown in s.lines(), "the digits shown")
+                        top = s.lines().index(PROMPT + shown)
+                        s.resize(25, 40)
+                        want = [w.rstrip() for w in rows_of(shown, 40)]
+                        wait_until(lambda: s.lines()[top:top + len(want) + 1] == want + [""],
+                                   "the entry at 40 columns")
+                        os.write(write_end, b"\r\n")
+                        s.wait_for("PRESS ANY KEY TO CONTINUE")
+                        os.close(write_end)
+                        write_end = -1
+                        self.assertEqual(s.wait_exit(), 0)
+                    finally:
+                        if write_end >= 0:
+                            os.close(write_end)
 
 
 if __name__ == "__main__":
