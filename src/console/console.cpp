@@ -70,7 +70,6 @@ struct console_state {
     // them changes.
     int restore_key = -1;
     bool terminal_taken = false;
-    bool restored = false;  // once: every end passes here, some twice
     // What the device wrote on the screen's current line since its last line
     // end (the prompt before an entry), to draw again after a stop.
     std::string line_so_far;
@@ -386,7 +385,7 @@ void record_display_state() {
 terminal_change console_follow_terminal() {
     bool continued = take_continued_signal();
     bool resized = take_resized_signal();
-    if (!state.have_screen || state.restored) return terminal_change::none;
+    if (!state.have_screen) return terminal_change::none;
     if (terminal_given_back()) {
         // Continued in the background the terminal stays the shell's: the run
         // stops again, as touching the terminal from there would stop it, and
@@ -414,8 +413,6 @@ terminal_change console_follow_terminal() {
 }
 
 void restore_display_state() {
-    if (state.restored) return;
-    state.restored = true;
     console_flush();
     // Given back at a stop, the screen was put back then and is the shell's
     // now (perhaps in the foreground job's hands): nothing more is written

@@ -37,6 +37,8 @@ void record_display_state();
 // the terminal has it). The waits for keys call it when a signal wakes them.
 enum class terminal_change { none, resumed, resized };
 terminal_change console_follow_terminal();
+// Puts the display back as the run found it, and then the terminal: once,
+// from the one end of the run.
 void restore_display_state();
 
 enum class cursor_shape { hidden, overwrite, insert, start };

@@ -23,7 +23,8 @@ namespace {
 int screen_fd = -1;
 bool screen_fd_opened = false;  // our own descriptor of the controlling terminal
 // Standard input when keys come from it (a terminal, not redirected), from
-// terminal_open on; raw from terminal_take on.
+// terminal_open on; raw from terminal_take on, when the terminal lets it be.
+// The one record of the keyboard: the byte queue reads from it too.
 int keyboard_fd = -1;
 termios keyboard_found{};
 volatile std::sig_atomic_t keyboard_raw = 0;
@@ -275,9 +276,12 @@ void terminal_take(screen_question question) {
         make_raw(raw);
         if (set_attributes(keyboard_fd, TCSANOW, raw) == 0) keyboard_raw = 1;
     }
-    tty_input_open(0);
-    if (!keyboard_raw) keyboard_fd = -1;
+    // Not raw, the keys still come from this terminal, as the terminal's
+    // own line mode hands them over.
+    tty_input_open();
 }
+
+int terminal_keyboard_fd() { return keyboard_fd; }
 
 bool terminal_size(int& columns, int& rows) {
     winsize size{};

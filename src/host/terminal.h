@@ -17,6 +17,11 @@ struct standard_handles {
 // when keys come from a terminal, else none. Whether there is a screen.
 bool terminal_open(standard_handles handles);
 
+// The descriptor keys are read from: standard input when keys come from a
+// terminal, from terminal_open on (raw from terminal_take on, unless the
+// terminal refused it); -1 otherwise.
+int terminal_keyboard_fd();
+
 // The character that the keyboard's settings as found (at start, or as the
 // shell left them after a stop) make the suspend character: the one that
 // stops the job in the shell's line mode. -1 when they make none (it is

@@ -14,7 +14,6 @@
 #include "host/terminal.h"
 
 namespace {
-int keyboard_fd = -1;
 std::deque<unsigned char> queued;
 
 tty_read take_front() {
@@ -24,8 +23,8 @@ tty_read take_front() {
 }
 }  // namespace
 
-void tty_input_open(int fd) {
-    keyboard_fd = fd;
+void tty_input_open() {
+    int fd = terminal_keyboard_fd();
     // Keys typed before the terminal was taken over went through its
     // cooked mode, whose ICRNL made the Enter key's carriage return a line
     // feed; they are waiting now, and get their Enter back.
@@ -42,6 +41,7 @@ void tty_input_open(int fd) {
 
 tty_read tty_input_read(int timeout_ms) {
     if (!queued.empty()) return take_front();
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd < 0) return {tty_status::ended, 0};
     for (;;) {
         // While the terminal is the shell's (the run was stopped, and continued
@@ -78,6 +78,7 @@ void tty_input_keep(const unsigned char* bytes, std::size_t count) {
 
 bool tty_input_ready() {
     if (!queued.empty()) return true;
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd < 0) return false;
     pollfd fd{keyboard_fd, POLLIN, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP));
@@ -87,10 +88,8 @@ void tty_input_discard() {
     queued.clear();
     // While the terminal is the shell's, so are the keys pending in it; and
     // from the background the flush would stop the run.
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd >= 0 && !terminal_given_back()) ::tcflush(keyboard_fd, TCIFLUSH);
 }
 
-void tty_input_reset() {
-    keyboard_fd = -1;
-    queued.clear();
-}
+void tty_input_reset() { queued.clear(); }

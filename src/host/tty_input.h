@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Bytes from the keyboard terminal, with a queue in front of the
 // descriptor: bytes that arrive while the screen code waits for a terminal
-// answer (type-ahead) are kept here for keyboard reading.
+// answer (type-ahead) are kept here for keyboard reading. The descriptor is
+// the one the terminal names (terminal_keyboard_fd).
 #pragma once
 #include <cstddef>
 
-// The descriptor keys are read from (standard input when it is a terminal),
-// called once the terminal is in raw mode: what was typed before is taken
-// in now, with the line feeds its cooked mode made of carriage returns
-// turned back.
-void tty_input_open(int fd);
+// Called once the terminal has been taken: what was typed at the keyboard
+// before is taken in now, with the line feeds its cooked mode made of
+// carriage returns turned back.
+void tty_input_open();
 
 enum class tty_status {
     byte,       // one byte came
@@ -40,5 +40,5 @@ bool tty_input_ready();
 // the terminal has been given back).
 void tty_input_discard();
 
-// Forgets the descriptor and the queue: the state before tty_input_open.
+// Forgets the queue: the state before tty_input_open.
 void tty_input_reset();

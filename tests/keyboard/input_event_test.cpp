@@ -22,6 +22,7 @@
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/redirected_input.h"
 #include "support/child_signals.h"
+#include "support/keyboard_terminal.h"
 #include "support/run_in_child.h"
 
 namespace {
@@ -70,7 +71,8 @@ keyboard_ends set_up(source s) {
         ::tcgetattr(k.slave, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(k.slave, TCSANOW, &t);
-        tty_input_open(k.slave);
+        // The child's keyboard for the rest of its life.
+        static keyboard_taken keyboard(k.slave);
         if (s == source::hung_up) {
             ::close(k.master);
             k.master = -1;

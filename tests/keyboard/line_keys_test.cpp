@@ -4,6 +4,7 @@
 // what was typed before raw mode keeps its Enter.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -11,12 +12,14 @@
 
 #include "host/tty_input.h"
 #include "keyboard/keyboard_reading.h"
+#include "support/keyboard_terminal.h"
 
 namespace {
 
 class TerminalKeys : public ::testing::Test {
 protected:
     int master = -1, slave = -1;
+    std::unique_ptr<keyboard_taken> keyboard;
 
     void SetUp() override {
         ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -24,7 +27,7 @@ protected:
     void TearDown() override {
         while (key_waiting()) read_key(input_wait::at_once);
         tty_input_discard();
-        tty_input_open(-1);
+        keyboard.reset();
         close(master);
         close(slave);
     }
@@ -46,7 +49,7 @@ protected:
 
 TEST_F(TerminalKeys, SequencesBecomePcKeysAndKeysWithoutCodesArePassedOver) {
     make_raw();
-    tty_input_open(slave);
+    keyboard = std::make_unique<keyboard_taken>(slave);
     // Ctrl-Up has no PC code here, and code page 437's 253 cannot be typed.
     type("a\x1b[A\x1b[1;5A\xc2\xb2\x1b[1;5D\x7f\x1b[24~\xc3\xa9");
     EXPECT_EQ(next(), std::make_pair(key_kind::character, int('a')));
@@ -61,7 +64,7 @@ TEST_F(TerminalKeys, SequencesBecomePcKeysAndKeysWithoutCodesArePassedOver) {
 
 TEST_F(TerminalKeys, KeyWaitingTakesNothing) {
     make_raw();
-    tty_input_open(slave);
+    keyboard = std::make_unique<keyboard_taken>(slave);
     type("\x1bOP");
     ASSERT_TRUE(key_waiting());
     ASSERT_TRUE(key_waiting());
@@ -71,7 +74,7 @@ TEST_F(TerminalKeys, KeyWaitingTakesNothing) {
 
 TEST_F(TerminalKeys, LoneEscIsTheEscKeyAfterTheShortWait) {
     make_raw();
-    tty_input_open(slave);
+    keyboard = std::make_unique<keyboard_taken>(slave);
     type("\x1b");
     EXPECT_EQ(next(), std::make_pair(key_kind::character, 27));
     type("\x1bx");  // Alt-X arrives in one piece
@@ -83,7 +86,7 @@ TEST_F(TerminalKeys, TypeAheadFromCookedModeKeepsItsEnter) {
     // line feed before the program takes the terminal over.
     type("0.5\r");
     make_raw();
-    tty_input_open(slave);
+    keyboard = std::make_unique<keyboard_taken>(slave);
     for (int c : {int('0'), int('.'), int('5'), 13}) EXPECT_EQ(next(), std::make_pair(key_kind::character, c));
     type("\n");  // in raw mode, a line feed is Ctrl-J
     EXPECT_EQ(next(), std::make_pair(key_kind::character, 10));
