@@ -14,6 +14,8 @@
 #include "console/console.h"
 #include "core/run_end.h"
 #include "core/run_state.h"
+#include "host/tty_input.h"
+#include "keyboard/input_event.h"
 #include "frame/end_of_run.h"
 #include "frame/run_exit.h"
 #include "keyboard/line_editor.h"
@@ -50,19 +52,22 @@ void run_entry_loop(const std::uint8_t* data, std::size_t size) {
     if (ftruncate(input, 0) != 0 || pwrite(input, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     lseek(input, 0, SEEK_SET);
     dup2(input, 0);
-    input_redirected = output_redirected = true;
-    console_take_terminal();  // once: no terminal, the line to standard output
     // Each input is a run of its own: its end (error 62 or a break) comes
     // back as run_exit, and no line end of an earlier input carries over.
-    reset_end_of_run();
-    reset_line_entry();
-    set_run_end_handler(carry_out_run_end);
+    run_state run{.input_redirected = true, .output_redirected = true};
+    key_queue keys;
+    console_device console(run, keys);
+    keyboard_state keyboard(console);
+    run_ending ending(run, console, keyboard, run_leaves::by_throwing_run_exit);
+    set_run_end_handler(&ending);
+    console_take_terminal(console);  // no terminal: the line to standard output
     try {
-        for (int lines = 0; lines <= static_cast<int>(size); ++lines) check_line(enter_line());
+        for (int lines = 0; lines <= static_cast<int>(size); ++lines) check_line(enter_line(keyboard));
         check(false);  // each line takes a byte: the input must run out first
     } catch (const run_exit&) {
         // end of input (error 62) or a break: the run's ordinary ends
     }
+    set_run_end_handler(nullptr);
 }
 
 // The editor and its screen plan, following the console's screen rules.

@@ -258,7 +258,7 @@ int terminal_suspend_character() {
     return c;
 }
 
-void terminal_take(screen_question question) {
+void terminal_take(screen_question question, key_queue& keys) {
     int terminal = job_terminal();
     if (terminal >= 0 && (keyboard_fd >= 0 || question == screen_question::asked)) {
         // Setting the terminal's settings as they are is a touch: the kernel
@@ -278,7 +278,7 @@ void terminal_take(screen_question question) {
     }
     // Not raw, the keys still come from this terminal, as the terminal's
     // own line mode hands them over.
-    tty_input_open();
+    tty_input_open(keys);
 }
 
 int terminal_keyboard_fd() { return keyboard_fd; }
@@ -292,7 +292,7 @@ bool terminal_size(int& columns, int& rows) {
     return true;
 }
 
-bool terminal_cursor_position(int& row, int& column) {
+bool terminal_cursor_position(int& row, int& column, key_queue& keys) {
     if (screen_fd < 0 || given_back || restored) return false;
     // A query after a stop: the earlier one's answers are no longer waited for.
     forget_answers();
@@ -333,7 +333,7 @@ bool terminal_cursor_position(int& row, int& column) {
             if (r <= 0) break;
             count = take_answers(got, count + static_cast<std::size_t>(r), &found_row, &found_column);
         }
-        if (count > 0) tty_input_keep(got, count);
+        if (count > 0) tty_input_keep(keys, got, count);
     } else {
         read_answers_from(answer_fd, deadline, answers_read::until_the_attributes, &found_row, &found_column);
     }

@@ -61,7 +61,8 @@ int keyboard_with_refused_settings() {
     if (!refuse_terminal_settings() || !settings_refused(0)) return cannot_refuse;
 
     if (!terminal_open({.input_redirected = false, .output_redirected = false})) return 1;
-    terminal_take(screen_question::not_asked);
+    key_queue keys;
+    terminal_take(screen_question::not_asked, keys);
     // Not raw: the shell's suspend character is not the run's to act on.
     if (terminal_suspend_character() != -1) return 2;
     // The run is in the foreground of the terminal its keys come from; the
@@ -71,7 +72,7 @@ int keyboard_with_refused_settings() {
     // The keys are read from that terminal, a line at a time as its own
     // line mode hands them over.
     if (::write(key_master, "a\r", 2) != 2) return 13;
-    tty_read r = tty_input_read(5000);
+    tty_read r = tty_input_read(keys, 5000);
     if (r.status != tty_status::byte || r.byte != 'a') return 4;
     return passed;
 }

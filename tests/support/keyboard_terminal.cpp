@@ -5,11 +5,11 @@
 
 #include "host/terminal.h"
 
-keyboard_taken::keyboard_taken(int terminal) : saved_input(::dup(0)) {
+keyboard_taken::keyboard_taken(int terminal, key_queue& keys) : saved_input(::dup(0)) {
     ::dup2(terminal, 0);
     // Output is no terminal of the run's: nothing is asked or written.
     terminal_open({.input_redirected = false, .output_redirected = true});
-    terminal_take(screen_question::not_asked);
+    terminal_take(screen_question::not_asked, keys);
 }
 
 keyboard_taken::~keyboard_taken() {

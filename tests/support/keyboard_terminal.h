@@ -3,11 +3,13 @@
 // taken the way start-up takes it.
 #pragma once
 
+#include "host/tty_input.h"
+
 // The terminal becomes standard input and is taken as the keyboard: raw,
-// and what was typed at it before taken into the byte queue. When it goes,
-// the terminals are forgotten and standard input is put back.
+// and what was typed at it before taken into the byte queue keys. When it
+// goes, the terminals are forgotten and standard input is put back.
 struct keyboard_taken {
-    explicit keyboard_taken(int terminal);
+    keyboard_taken(int terminal, key_queue& keys);
     ~keyboard_taken();
     keyboard_taken(const keyboard_taken&) = delete;
     keyboard_taken& operator=(const keyboard_taken&) = delete;
