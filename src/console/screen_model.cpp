@@ -276,6 +276,14 @@ void screen_resize(screen_model& m, int width, int rows, int row, int column, st
         move_terminal(m, m.rows, 1, out);
         out += '\n';
         m.row = m.rows - 1;
+    } else if (m.rows < old_rows) {
+        // Fewer rows: a terminal that takes away the empty rows at its bottom
+        // first can leave a row the run wrote below the cursor (an entry's
+        // last) on the new bottom row. It is cleared; line entry writes its
+        // text again.
+        m.term_row = 0;
+        move_terminal(m, m.rows, 1, out);
+        out += "\x1b[2K";
     }
     // Setting the region homes the cursor: it is put back after it.
     set_region(m, out);

@@ -72,8 +72,9 @@ void screen_restore_bytes(const screen_model& m, std::string& out);
 // The terminal has a new size (W x R), and its cursor is at (row, column),
 // as it says. The text region is set again for rows 1 to R-1; a cursor on
 // the new bottom row is brought into the region by scrolling the whole
-// screen up one row, so that nothing of the run stays on row R. Nothing is
-// written before the first access.
+// screen up one row, so that nothing of the run stays on row R; with fewer
+// rows, row R is cleared for the same reason. Nothing is written before the
+// first access.
 void screen_resize(screen_model& m, int width, int rows, int row, int column, std::string& out);
 
 // Labels on the bottom row, padded with blanks to W (cut at W), or the row

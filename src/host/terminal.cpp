@@ -430,16 +430,29 @@ void terminal_give_back() {
 
 bool terminal_given_back() { return given_back != 0; }
 
-bool terminal_in_background() {
+namespace {
+
+// The process group in the terminal's foreground, or -1 when the terminal
+// is not the run's controlling terminal (keys from another terminal): job
+// control neither stops the run for it nor tells when it is the run's.
+pid_t foreground_group() {
     int terminal = job_terminal();
-    return terminal >= 0 && ::tcgetpgrp(terminal) != ::getpgrp();
+    return terminal >= 0 ? ::tcgetpgrp(terminal) : -1;
+}
+
+}  // namespace
+
+bool terminal_in_background() {
+    pid_t foreground = foreground_group();
+    return foreground >= 0 && foreground != ::getpgrp();
 }
 
 bool terminal_take_back() {
     if (!given_back || restored) return false;
     // In the background the terminal is the foreground job's: touching it
-    // would stop the run again.
-    if (job_terminal() < 0 || terminal_in_background()) return false;
+    // would stop the run again. One that is not the controlling terminal is
+    // the shell's from the stop on.
+    if (foreground_group() != ::getpgrp()) return false;
     // A stop that comes while the terminal is being taken waits until it is.
     stops_held held;
     if (keyboard_raw) {

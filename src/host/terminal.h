@@ -90,10 +90,11 @@ bool terminal_given_back();
 // Takes the terminal again after a stop: the keyboard's settings as the
 // shell left them become the ones found, and the keyboard goes raw again.
 // False, and nothing touched, while the run is not in the terminal's
-// foreground (continued in the background) or has nothing to take back.
+// foreground (continued in the background, or keys from a terminal that is
+// not its controlling terminal) or has nothing to take back.
 bool terminal_take_back();
-// The run is not in its terminal's foreground (it was continued as a
-// background job).
+// The run is not in its controlling terminal's foreground (it was continued
+// as a background job), where job control stops it for touching it.
 bool terminal_in_background();
 
 // Forgets the terminals without touching them: the state before

@@ -242,10 +242,30 @@ void note_glyph(entry_view& v) {
     ++v.cursor_column;
 }
 
+// A cell of the line below the region is reached through the pending wrap
+// of its bottom row when it begins the next row. One further down (the
+// line's cells before the entry that line entry does not know, laid out at
+// a narrower width) needs the region scrolled up to it first: a blank from
+// the pending wrap brings in each row, over a cell that was never shown.
+void bring_into_region(entry_view& v, long offset, std::vector<screen_step>& steps) {
+    for (place_on_screen p = place_of(v, offset); p.row > v.height - 1 && !(p.row == v.height && p.column == 1);
+         p = place_of(v, offset)) {
+        move_to(v, v.height - 1, v.width + 1, steps);
+        steps.push_back({false, ' ', 0, 0});
+        note_glyph(v);
+    }
+}
+
 // Writes a glyph into a cell of the entry's line.
 void write_cell(entry_view& v, long offset, unsigned char glyph, std::vector<screen_step>& steps) {
+    bring_into_region(v, offset, steps);
     place_on_screen p = place_of(v, offset);
-    if (p.row < 1) return;  // scrolled off the top of the screen
+    if (p.row < 1) {
+        // Scrolled off the top of the screen.
+        if (v.hidden_from < 0 || offset < v.hidden_from) v.hidden_from = offset;
+        v.hidden_to = std::max(v.hidden_to, offset + 1);
+        return;
+    }
     bool in_pending_wrap_before =
         p.column == 1 && v.cursor_row == p.row - 1 && v.cursor_column == v.width + 1;
     if (!in_pending_wrap_before) {
@@ -267,6 +287,7 @@ enum class entry_moment { editing, finishing };
 
 void place_cursor(entry_view& v, std::size_t index, entry_moment moment, std::vector<screen_step>& steps) {
     long offset = v.entry_offset + static_cast<long>(index);
+    bring_into_region(v, offset, steps);
     place_on_screen p = place_of(v, offset);
     // The place after a full row is the pending wrap of that row: at the end
     // of the entry (the line break that follows moves down once), and below
@@ -375,17 +396,21 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     // A terminal that wraps its lines again puts the cursor's cell at the new
     // width. A cursor in the pending wrap may stay in a pending wrap at a
     // row's end (reported on the last column), or have stood on the row's
-    // last cell.
+    // last cell; so may one after the line's last cell, which no cell holds,
+    // where the new width ends a row (tmux keeps such a cursor there).
     const bool was_pending = old.cursor_column > old.width;
+    const bool after_the_end = cursor_offset >= old.entry_offset + static_cast<long>(old.shown.size());
     long rows_before = 0;
+    bool pending_after_the_end = false;
     auto rewrapped_at = [&](long offset) {
         if (offset < 0) return false;
         if (column == static_cast<int>(offset % new_width) + 1) {
             rows_before = offset / new_width;
             return true;
         }
-        if (was_pending && offset > 0 && offset % new_width == 0 && column == new_width) {
+        if ((was_pending || after_the_end) && offset > 0 && offset % new_width == 0 && column == new_width) {
             rows_before = offset / new_width - 1;
+            pending_after_the_end = !was_pending;
             return true;
         }
         return false;
@@ -399,8 +424,15 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     const bool fits_kept = column == kept_column;
     const int kept_line_row = old.line_row + (row - old.cursor_row);
 
+    // A new height alone leaves every row as it was on either kind of
+    // terminal, moved as far as the cursor did: nothing was wrapped again or
+    // cut, and nothing tells the kinds apart. (At one column the cursor in
+    // the pending wrap is reported where the next row would begin.)
+    const bool same_width = new_width == old.width && fits_kept;
     read_as took = read_as::neither;
-    if (fits_rewrapped && !fits_kept) {
+    if (same_width) {
+        took = read_as::kept;
+    } else if (fits_rewrapped && !fits_kept) {
         took = read_as::rewrapped;
         view.rewrap = terminal_rewrap::rewraps;
     } else if (fits_kept && !fits_rewrapped) {
@@ -409,9 +441,13 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     } else if (fits_kept && fits_rewrapped) {
         // The cursor cannot tell: as the terminal was seen before, else as
         // wrapping again. Where both put the line on the same row, writing it
-        // again as for kept rows shows the same either way.
-        if (old.rewrap == terminal_rewrap::keeps || (rewrapped_line_row == kept_line_row &&
-                                                     old.rewrap != terminal_rewrap::rewraps))
+        // again as for kept rows shows the same either way. A cursor after the
+        // line's end in a pending wrap is only what some terminals that wrap
+        // their lines again do, while every one that keeps its rows reports
+        // it so when the new width cuts the row there: unseen, it is that one.
+        if (old.rewrap == terminal_rewrap::keeps ||
+            (old.rewrap != terminal_rewrap::rewraps &&
+             (rewrapped_line_row == kept_line_row || pending_after_the_end)))
             took = read_as::kept;
         else
             took = read_as::rewrapped;
@@ -428,9 +464,29 @@ void relayout_view(entry_view& view, const entry_state& state, int width, int he
     while (first_change < common && old.shown[first_change] == state.text[first_change]) ++first_change;
     const bool text_changed = first_change < std::max(old.shown.size(), state.text.size());
     long from = old.entry_offset + static_cast<long>(first_change);
-    if (took == read_as::rewrapped) {
-        // The terminal has laid the line out itself.
-        if (text_changed) write_line_from(view, from, state.text, steps);
+    // What was written above the screen is written again, for what of it is
+    // on the screen now.
+    if (old.hidden_from >= 0) from = std::min(from, old.hidden_from);
+    view.hidden_from = view.hidden_to = -1;
+    // With fewer rows a terminal may take away the rows below the cursor, the
+    // line's among them: they are written again, from the cursor's row on.
+    const bool shorter = new_height < old.height;
+    if (shorter) from = std::min(from, static_cast<long>(row - view.line_row) * new_width);
+    // A line that now reaches below the region (laid out longer below the
+    // cursor's row than there are rows) has its cells there written, which
+    // scrolls the region up to them.
+    const long below_region = static_cast<long>(new_height - view.line_row) * new_width;
+    const bool reaches_below = view.entry_offset + static_cast<long>(state.text.size()) > below_region;
+    if (reaches_below) from = std::min(from, below_region);
+    if (took == read_as::rewrapped || same_width) {
+        // The terminal has laid the line out itself, or kept it as it was.
+        if (text_changed || old.hidden_from >= 0 || shorter || reaches_below)
+            write_line_from(view, from, state.text, steps);
+        // The blanks among them, after the text (those still above the screen
+        // stay owed).
+        const long end = view.entry_offset + static_cast<long>(state.text.size());
+        for (long offset = std::max(end, old.hidden_from); offset < old.hidden_to; ++offset)
+            if (place_of(view, offset).row <= view.height - 1) write_cell(view, offset, ' ', steps);
     } else {
         // Kept rows: the line's first row stands as it was up to the narrower
         // of the two widths; the rest is cut or was never there. The old cells

@@ -98,6 +98,10 @@ struct entry_view {
     int cursor_row = 1, cursor_column = 1;  // the screen cursor
     std::string shown;                      // what the screen shows of the entry
     terminal_rewrap rewrap = terminal_rewrap::not_seen;
+    // The cells of the line written while they stood above the screen, from
+    // hidden_from up to hidden_to (-1: none): the screen does not show them,
+    // and a terminal that brings its history back shows them as they were.
+    long hidden_from = -1, hidden_to = -1;
 };
 
 // The entry begins at (row, column) of a width x height screen, after the

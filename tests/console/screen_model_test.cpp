@@ -435,6 +435,37 @@ TEST_F(ScreenModel, TheLabelRowLeavesTheOldBottomRowWhenTheTerminalGrows) {
     }
 }
 
+// A terminal that shrinks takes away the empty rows at its bottom first (as
+// tmux does): rows the run wrote below the cursor, an entry's last one, can
+// end on the new bottom row, outside the text region, where nothing of the
+// run may stay. It is cleared; the rows above it are left alone.
+TEST_F(ScreenModel, TheNewBottomRowIsClearedWhenTheTerminalShrinks) {
+    for (int rows : {3, 6}) {
+        SCOPED_TRACE(rows);
+        start(rows - 2, 1);
+        term = cell_terminal(80, 25);
+        term.row = rows - 2;
+        text(std::string(80, 'a'));
+        new_line();
+        text("b");
+        new_line();
+        text("c");
+        screen_move_cursor(m, rows - 1, 2, out);
+        play();
+        // Every row below "c" was empty: the terminal took them away.
+        cell_terminal shrunk(80, rows);
+        for (int r = 1; r <= rows; ++r) shrunk.cells[cell_terminal::at(r)] = term.cells[cell_terminal::at(r)];
+        shrunk.row = term.row, shrunk.column = term.column;
+        term = shrunk;
+        screen_resize(m, 80, rows, rows - 1, 2, out);
+        play();
+        EXPECT_EQ(term.line(rows), "") << "the bottom row";
+        EXPECT_EQ(term.line(rows - 2), std::string(80, 'a'));
+        EXPECT_EQ(term.line(rows - 1), "b");
+        expect_cursor(rows - 1, 2);
+    }
+}
+
 // A change of width alone leaves the bottom row where it is: nothing else is blanked.
 TEST_F(ScreenModel, ANewWidthLeavesTheRowsAboveTheLabelsAlone) {
     start(24, 1);

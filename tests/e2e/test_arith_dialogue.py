@@ -46,6 +46,20 @@ class LargeX(unittest.TestCase):
                     self.assertTrue(result_line(out).endswith(ending), out)
                     self.assertTrue(out.endswith(TAIL), out)
 
+    def test_results_that_need_the_primitives_full_precision(self):
+        # A logarithm or an arctangent rounded once too often inside a
+        # primitive moves the last digit of these lines.
+        cases = [
+            (b"89.35058520800784", b"The arccosine( 89.35058520800784 )=( 0 , 5.185683655806774 )"),
+            (b"-1.000000113680734", b"The arccosine(-1.000000113680734 )=( 3.141592653589793 ,-4.768243529510101D-04 )"),
+        ]
+        for name, env in EVALUATIONS:
+            for typed, line in cases:
+                with self.subTest(evaluation=name, x=typed):
+                    status, out = run(typed + b"\r\n", env)
+                    self.assertEqual(status, 0)
+                    self.assertEqual(result_line(out), line)
+
     def test_store_of_a_overflows_from_2_to_the_1023(self):
         for name, env in EVALUATIONS:
             for typed in (b"1e308", b"8.98846567431158e307"):

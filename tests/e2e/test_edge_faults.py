@@ -194,6 +194,35 @@ class ClosedStandardOutput(unittest.TestCase):
                 self.assertEqual(unread_after_run(typed, "closed"), (status, b"", left))
 
 
+class FailedWritesToATerminal(unittest.TestCase):
+    """Standard output a terminal that takes no writes (opened for reading only): what the run writes there is
+    lost, as on a terminal that has gone, and the run goes on to its end; no device error is reported, for the
+    screen's bytes nor for the NO87 text written before them."""
+
+    def test_the_bytes_are_lost_and_the_run_ends_as_it_would(self):
+        for no87 in (None, "software arithmetic"):
+            with self.subTest(NO87=no87):
+                master, slave = os.openpty()
+                read_only = os.open(os.ttyname(slave), os.O_RDONLY | os.O_NOCTTY)
+                env = clean_env()
+                if no87 is not None:
+                    env["NO87"] = no87
+                try:
+                    with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as err:
+                        stdin.write(b"0.5\r\n")
+                        stdin.seek(0)
+                        # A session of its own without a terminal: nothing to ask where the cursor is.
+                        status = subprocess.run(PROGRAM, stdin=stdin, stdout=read_only, stderr=err, env=env,
+                                                start_new_session=True, timeout=30).returncode
+                        err.seek(0)
+                        self.assertEqual((status, err.read()), (0, b""))
+                        self.assertEqual(stdin.read(), b"", "the input not read to its end")
+                    self.assertEqual(select.select([master], [], [], 0)[0], [], "bytes reached the terminal")
+                finally:
+                    for fd in (read_only, slave, master):
+                        os.close(fd)
+
+
 # Every signal whose default action ends the process, and the status the run ends with: most die of the signal
 # once the terminal is back; the three that the run takes as its orderly end give 128 + n.
 ENDING_SIGNALS = [(s, 128 + s) for s in (signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT)] + [

@@ -76,6 +76,19 @@ class LineEntry(unittest.TestCase):
         s.send(b"\r")
         s.wait_for("The arccosine(")
 
+    def test_the_bytes_after_a_key_in_one_read_are_kept(self):
+        # A byte that begins a UTF-8 character but is not followed by its rest is a key of its own (the byte's
+        # own PC code); what came after it in the same read is the next key, not lost.
+        s = self.start()
+        steps = [
+            (b"\xe9" + b"1", "\u03981"),            # code E9h, theta
+            (b"\xc3" + b"2", "\u03981\u251c2"),      # code C3h
+            (b"\xf0\x9f" + b"3", "\u03981\u251c2\u2261\u01923"),  # codes F0h and 9Fh, each alone
+        ]
+        for keys, text in steps:
+            s.send(keys)
+            self.expect(s, text, len(text))
+
     def test_a_pasted_line_of_255_characters_fits_and_one_more_rings(self):
         s = self.start()
         wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")

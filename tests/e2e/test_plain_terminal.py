@@ -123,6 +123,32 @@ class TerminalWithoutControlSequences(unittest.TestCase):
                         s.close()
 
 
+class ResizeOfAPlainTerminal(unittest.TestCase):
+    """A new width is the plain terminal's own business: the run writes nothing for it, and line entry goes on
+    adding at the end of the line."""
+
+    def test_a_resize_writes_nothing(self):
+        for width in (60, 100):
+            with self.subTest(width=width):
+                s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": "dumb"})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    s.send(b"12")
+                    s.wait_for(PROMPT + "12")
+                    before = len(s.output())
+                    # The resize reaches the run before the key typed after it.
+                    s.resize(25, width)
+                    s.send(b"3")
+                    s.wait_for(PROMPT + "123")
+                    self.assertEqual(s.output()[before:], b"3")
+                    s.send(b"\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    self.assertEqual(s.press_until_exit(), 0)
+                    self.assertEqual(s.output().count(b"Input x? 12"), 1)
+                finally:
+                    s.close()
+
+
 class KeysOnAPlainTerminal(unittest.TestCase):
     # From the entry "12", one step after another: the keys, the bytes the run writes in answer, and the
     # entry afterwards. A key whose effect would need the cursor moved rings the bell and changes nothing; a

@@ -326,5 +326,65 @@ class LabelRowAfterAResize(unittest.TestCase):
                     s.close()
 
 
+class LabelRowAtANewWidth(unittest.TestCase):
+    """On a new width alone the bottom row stays the bottom row: the labels are drawn again there for the new
+    width, as many slots as fit, the rest of the row blank, in line entry and in the key wait."""
+
+    @staticmethod
+    def labels(width):
+        return "".join(str(k).ljust(8) for k in range(1, 11) if 8 * k <= width).rstrip()
+
+    def test_the_labels_of_the_new_width_on_the_bottom_row(self):
+        for width in (44, 63, 100):
+            with self.subTest(width=width):
+                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
+                try:
+                    s.wait_for(PROMPT.rstrip())
+                    s.send(b"12\x14")  # Ctrl-T
+                    harness().wait_until(lambda: s.lines()[24] == self.labels(80), "the label row")
+                    shown = s.output().count(SHOW_CURSOR)
+                    s.resize(25, width)
+                    harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                    harness().wait_until(lambda: s.lines()[24] == self.labels(width),
+                                         "the labels at %d columns:\n%s" % (width, "\n".join(s.lines())))
+                    self.assertEqual(s.lines()[4], PROMPT + "12")
+                    s.send(b"\r")
+                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    s.resize(25, 80)
+                    harness().wait_until(lambda: s.lines()[24] == self.labels(80),
+                                         "the labels back at 80 columns in the key wait:\n%s" % "\n".join(s.lines()))
+                    self.assertEqual(s.press_until_exit(), 0)
+                finally:
+                    s.close()
+
+
+class EntryOfRedirectedInputAtANewSize(unittest.TestCase):
+    """Standard input a pipe whose writer has sent part of a line: the screen shows the entry so far, and a
+    resize lays it out again at the new width while the run waits for the rest."""
+
+    def test_the_shown_entry_follows_the_new_width(self):
+        read_end, write_end = os.pipe()
+        s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None}, stdin_file="/dev/fd/%d" % read_end)
+        os.close(read_end)
+        try:
+            # Redirected bytes gather sixteen at a time: the first 48 show.
+            os.write(write_end, DIGITS.encode())
+            shown = DIGITS[:48]
+            harness().wait_until(lambda: PROMPT + shown in s.lines(), "the digits shown")
+            top = s.lines().index(PROMPT + shown)
+            s.resize(25, 40)
+            want = [w.rstrip() for w in rows_of(shown, 40)]
+            harness().wait_until(lambda: s.lines()[top:top + len(want) + 1] == want + [""], "the entry at 40 columns")
+            os.write(write_end, b"\r\n")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            os.close(write_end)
+            write_end = -1
+            self.assertEqual(s.wait_exit(), 0)
+        finally:
+            if write_end >= 0:
+                os.close(write_end)
+            s.close()
+
+
 if __name__ == "__main__":
     unittest.main()

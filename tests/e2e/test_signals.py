@@ -3,6 +3,8 @@
 128 + n and the terminal put back; SIGINT is the break while x is typed and
 is dropped during the final key wait; SIGPIPE never ends the run; a crash
 signal puts the terminal back before the process dies of it."""
+import array
+import fcntl
 import itertools
 import os
 import resource
@@ -10,6 +12,7 @@ import select
 import signal
 import subprocess
 import sys
+import termios
 import time
 import unittest
 
@@ -18,6 +21,19 @@ from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, default_signal
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
+
+
+def process_state(pid):
+    """The one-letter state of a process: R running, S sleeping, T stopped."""
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rpartition(")")[2].split()[0]
+
+
+def queued(fd):
+    """How many bytes wait to be read at a terminal."""
+    count = array.array("i", [0])
+    fcntl.ioctl(fd, termios.FIONREAD, count)
+    return count[0]
 
 
 class Redirected:
@@ -133,6 +149,27 @@ class TerminalSignals(unittest.TestCase):
                         self.assert_terminal_put_back(s)
                     finally:
                         s.close()
+
+    def test_keys_typed_while_the_run_was_frozen_stay_for_the_shell(self):
+        # SIGSTOP cannot be caught: the keys typed meanwhile wait in the terminal, unread. A SIGTERM and the
+        # continue end the run: its restore keeps them queued for whoever reads next, unechoed.
+        s = self.session()
+        try:
+            s.wait_for("Input x?")
+            harness().wait_until(lambda: not s.termios()[3] & termios.ICANON, "the keyboard in raw mode")
+            os.kill(s.pid, signal.SIGSTOP)
+            harness().wait_until(lambda: process_state(s.pid) == "T", "the run to be stopped")
+            s.send(b"abc")
+            harness().wait_until(lambda: queued(s.slave) == 3, "the keys in the terminal")
+            os.kill(s.pid, signal.SIGTERM)
+            os.kill(s.pid, signal.SIGCONT)
+            self.assertEqual(s.wait_exit(), 128 + signal.SIGTERM)
+            self.assert_terminal_put_back(s)
+            echoed, typed = s.next_reader()
+            self.assertEqual(typed, b"abc")
+            self.assertEqual(echoed, b"")
+        finally:
+            s.close()
 
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the

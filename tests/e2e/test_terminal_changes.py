@@ -1,12 +1,15 @@
 # SPDX-License-Identifier: MIT
 """The terminal the run is on changes under it or is of another kind: a stop and a continue from job control,
 a terminal that answers the cursor query late or never, and the keypad in its application mode."""
+import array
+import fcntl
 import itertools
 import os
 import shlex
 import shutil
 import signal
 import sys
+import tempfile
 import termios
 import unittest
 
@@ -75,8 +78,8 @@ class JobControl(unittest.TestCase):
         finally:
             os.close(fd)
 
-    def stop(self, pid):
-        os.kill(pid, signal.SIGTSTP)
+    def stop(self, pid, stop_signal=signal.SIGTSTP):
+        os.kill(pid, stop_signal)
         self.pane.wait(lambda: process_state(pid) == "T", "the program to stop")
         self.pane.wait_for("Stopped")
         # What the shell finds while the program is stopped is checked on its own, so that the run goes on to
@@ -119,6 +122,62 @@ class JobControl(unittest.TestCase):
         self.wait_for_entry("12")
         self.stop(pid)
         self.resume_and_finish(pid)
+
+    def test_every_stop_signal_gives_the_terminal_back_every_time(self):
+        # SIGTTOU as SIGTSTP does; and a second stop after the continue as the first.
+        for stop_signal in (signal.SIGTTOU, signal.SIGTSTP):
+            with self.subTest(signal=stop_signal.name):
+                self.pane.run_in_shell("clear")
+                pid = self.start_program()
+                self.pane.keys("12")
+                self.wait_for_entry("12")
+                self.stop(pid, stop_signal)
+                self.fg()
+                self.stop(pid, stop_signal)
+                self.resume_and_finish(pid)
+
+    def test_settings_changed_while_stopped_are_the_ones_put_back_at_the_end(self):
+        # bash leaves the settings the shell has at fg: they are the terminal's as found from then on. The job's
+        # own shell notes what the run put back, before the interactive shell puts its own back.
+        before = self.stty_g_now()
+        pid = self.start_program_in_a_job_of_its_own()
+        self.pane.keys("12")
+        self.wait_for_entry("12")
+        os.killpg(os.getpgid(pid), signal.SIGTSTP)
+        self.pane.wait(lambda: process_state(pid) == "T", "the program to stop")
+        self.pane.wait_for("Stopped")
+        self.pane.run_in_shell("stty intr ^X")
+        changed = self.stty_g_now()
+        self.assertNotEqual(changed, before)
+        self.fg()
+        self.pane.keys("Enter")
+        self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.pane.keys("k")
+        after = self.pane.path("stty-g-after-the-run")
+        self.pane.wait(lambda: os.path.exists(after) and open(after).read().endswith("\n"),
+                       "the job to note the terminal's settings")
+        self.assertEqual(open(after).read(), changed)
+
+    def test_home_and_a_digit_after_fg_edit_the_entry_drawn_again(self):
+        # The stop's seq 40 scrolls the entry away; fg draws it again on the row where the cursor is then.
+        pid = self.start_program()
+        self.pane.keys("12")
+        self.wait_for_entry("12")
+        self.stop(pid)
+        self.fg()
+        self.pane.keys("Home", "9")
+        self.wait_for_entry("92")
+        lines = self.pane.lines()
+        prompts = [i for i, line in enumerate(lines) if line.startswith(PROMPT.rstrip())]
+        self.assertEqual(lines[prompts[-1]], PROMPT + "92", "\n".join(lines))
+        self.assertEqual(int(self.pane.show("cursor_y")), prompts[-1])
+        self.assertEqual(int(self.pane.show("cursor_x")), len(PROMPT) + 1)
+        self.assertEqual(sum("92" in line for line in lines), 1, "\n".join(lines))
+        self.pane.keys("Enter")
+        self.pane.wait_for(result_line(b"92"))
+        self.pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        self.pane.keys("k")
+        self.pane.wait(lambda: process_state_or_gone(pid) == "gone", "the end of the run")
 
     def test_continued_in_the_background_then_fg(self):
         pid = self.start_program()
@@ -297,8 +356,9 @@ class JobControlOnAPlainTerminal(JobControl):
     """The same on a terminal that takes no control sequences: the stop puts back the terminal's settings, and
     the continue writes the prompt and the text again as text."""
     SHELL = "env TERM=dumb " + INTERACTIVE_SHELL
-    # erasing the line needs cursor moves there
+    # erasing the line needs cursor moves there, and so do Home and a digit over the first
     test_ctrl_z_is_a_character_of_the_line_where_the_terminal_has_no_suspend_character = None
+    test_home_and_a_digit_after_fg_edit_the_entry_drawn_again = None
 
 
 @unittest.skipUnless(shutil.which("tmux") and shutil.which("bash"), "needs tmux and bash")
@@ -402,6 +462,58 @@ def process_state_or_gone(pid):
         return "gone"
     # Ended but not yet reaped by the shell.
     return "gone" if state == "Z" else state
+
+
+def sleeps_in_poll(pid):
+    """Whether the process sleeps in a wait for its descriptors, with no signal waiting to be delivered."""
+    with open("/proc/%d/status" % pid) as f:
+        fields = dict(line.split(":", 1) for line in f)
+    pending = int(fields["SigPnd"], 16) | int(fields["ShdPnd"], 16)
+    return process_state(pid) == "S" and waits_in_poll(pid) and pending == 0
+
+
+class KeysFromATerminalThatIsNotTheControllingOne(unittest.TestCase):
+    """Keys come from a terminal that is not the run's controlling terminal, standard output is a file, and the
+    run's process group has no shell to continue it (a stop is dropped): after a stop the terminal is the
+    shell's, as after any stop, and the run waits for it without reading a key there or using the processor,
+    whatever is typed."""
+
+    def test_the_keys_typed_after_a_stop_stay_unread(self):
+        keys_master, keys_slave = os.openpty()
+        out = tempfile.NamedTemporaryFile(prefix="meridolt-out-", delete=False)
+        out.close()
+        self.addCleanup(os.unlink, out.name)
+        s = harness().Session(stdin_file=os.ttyname(keys_slave), stdout_file=out.name, env={"NO87": None})
+        try:
+            harness().wait_until(lambda: not termios.tcgetattr(keys_slave)[3] & termios.ICANON,
+                                 "the keyboard in raw mode")
+            harness().wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait for a key")
+            os.kill(s.pid, signal.SIGTSTP)
+            harness().wait_until(lambda: termios.tcgetattr(keys_slave)[3] & termios.ICANON,
+                                 "the keyboard given back")
+            harness().wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait after the stop")
+            def queued():
+                count = array.array("i", [0])
+                fcntl.ioctl(keys_slave, termios.FIONREAD, count)
+                return count[0]
+
+            os.write(keys_master, b"abc\n")
+            harness().wait_until(lambda: queued() == 4 or s.proc.poll() is not None, "the keys in the terminal")
+            # A resize wakes the run once more: by the time it waits again (or has ended) it has seen the keys.
+            s.resize(25, 60)
+            harness().wait_until(lambda: s.proc.poll() is not None or sleeps_in_poll(s.pid),
+                                 "the run to wait again after the resize")
+            self.assertIsNone(s.proc.poll(), "the run ended: it read the keys")
+            self.assertEqual(queued(), 4, "keys taken from the shell's terminal")
+            s.kill(signal.SIGTERM)
+            self.assertEqual(s.wait_exit(), 128 + signal.SIGTERM)
+            self.assertEqual(os.read(keys_slave, 16), b"abc\n")
+            with open(out.name, "rb") as f:
+                self.assertNotIn(b"abc", f.read())
+        finally:
+            s.close()
+            os.close(keys_master)
+            os.close(keys_slave)
 
 
 class CursorQuery(unittest.TestCase):
@@ -524,6 +636,40 @@ class AnswersWithRedirectedInput(unittest.TestCase):
                 finally:
                     if write_end >= 0:
                         os.close(write_end)
+                    s.close()
+
+
+class AnswersWithInputFromAFile(unittest.TestCase):
+    """Standard input a file, which the run reads without waiting: the answers to the cursor query are still
+    awaited, and taken, however they come, and nothing of them is echoed or left behind after the run."""
+
+    CASES = [
+        # seconds the position and the attributes come after the query
+        (0, 0.15),
+        (0.15, 0.15),
+        (0, 0),
+    ]
+
+    def test_no_answer_is_echoed_or_left_after_the_run(self):
+        for cpr_delay, da_delay in self.CASES:
+            with self.subTest(position=cpr_delay, attributes=da_delay):
+                typed = tempfile.NamedTemporaryFile(prefix="meridolt-in-", delete=False)
+                typed.write(b"0.5\r\n")
+                typed.close()
+                self.addCleanup(os.unlink, typed.name)
+                s = harness().Session(rows=25, cols=80, env={"NO87": None}, stdin_file=typed.name,
+                                      cpr_delay=cpr_delay, da_delay=da_delay)
+                try:
+                    self.assertEqual(s.wait_exit(), 0)
+                    self.assertTrue(any(result_line(b"0.5") in line for line in s.lines()), "\n".join(s.lines()))
+                    s.wait_answers_sent()
+                    echoed, queued = s.next_reader()
+                    # The terminal's echo shows an escape as ^[ (where the run's title then covers it).
+                    self.assertNotIn(b"^[", s.output(), "echoed during the run")
+                    self.assertEqual(echoed, b"", "echoed after the run")
+                    self.assertEqual(queued, b"", "left for the next reader")
+                    self.assertEqual(s.termios(), s.initial_termios)
+                finally:
                     s.close()
 
 

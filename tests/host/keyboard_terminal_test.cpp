@@ -69,6 +69,11 @@ int keyboard_with_refused_settings() {
     // screen's terminal, which is nobody's controlling terminal, does not
     // decide that.
     if (terminal_in_background()) return 3;
+    // Given back at a stop (something was written), the terminal is taken
+    // back in that foreground.
+    terminal_write("x", 1);
+    terminal_give_back();
+    if (!terminal_take_back()) return 5;
     // The keys are read from that terminal, a line at a time as its own
     // line mode hands them over.
     if (::write(key_master, "a\r", 2) != 2) return 13;
@@ -77,7 +82,7 @@ int keyboard_with_refused_settings() {
     return passed;
 }
 
-TEST(KeyboardTerminal, RawModeRefusedKeysAndForegroundStillComeFromTheKeyboard) {
+TEST(KeyboardTerminal, RawModeRefusedTheKeysAndTheForegroundAreStillTheKeyboards) {
     pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

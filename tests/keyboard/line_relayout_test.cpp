@@ -239,16 +239,19 @@ struct line_terminal {
     // Wraps both lines again at the new width, the cursor staying with its
     // character; whatever no longer fits above the bottom row goes up into
     // the history, and comes back down when there is room again.
-    void rewrap(int w) {
+    // after_the_end_pending: a cursor after the line's last cell that the new
+    // width puts at a row's end stays in the pending wrap there, as tmux
+    // keeps it, whether or not it stood in one before.
+    void rewrap(int w, bool after_the_end_pending = false) {
         long offset = static_cast<long>(row - line_top) * width + column - 1;
-        bool pending = column > width;
+        bool pending = column > width || (after_the_end_pending && offset >= static_cast<long>(line.size()));
         width = w;
         for (auto& r : rows) r = blank(w);
         int needed = rows_for(title.size(), w) + rows_for(std::max(line.size(), static_cast<std::size_t>(offset) + 1), w);
         title_top = 1 - std::max(0, needed - (height - 1));
         lay_out();
         place(static_cast<std::size_t>(offset));
-        if (pending && offset % w == 0) {
+        if (pending && offset > 0 && offset % w == 0) {
             --row;
             column = w + 1;
         }
@@ -264,7 +267,12 @@ struct line_terminal {
     int reported_column() const { return std::min(column, width); }
 };
 
-enum class terminal_rows { rewrapped, kept };
+enum class terminal_rows { rewrapped, rewrapped_pending_after_the_end, kept };
+
+// 111 digits, every tenth a letter so that the rows do not look alike.
+const char* const eleven_times_ten_and_one =
+    "123456789a123456789b123456789c123456789d123456789e123456789f123456789g123456789h123456789i123456789j"
+    "12345678901";
 
 struct narrow_case {
     const char* name;
@@ -291,6 +299,14 @@ const narrow_case narrow_cases[] = {
     {"kept: nine, six, two, one, back", terminal_rows::kept, {9, 6, 2, 1, 80}, "0.24", 3},
     {"kept: six, one, two, back", terminal_rows::kept, {6, 1, 2, 80}, "0.24", 3},
     {"kept: a longer text, cursor near the start", terminal_rows::kept, {7, 2, 13, 80}, "12345678901234", 2},
+    // The text ends exactly at a row's end at the new width (prompt and text
+    // 120 cells at 40 columns): three rows, nothing on a fourth.
+    {"the end at a row's end", terminal_rows::rewrapped, {40, 80}, eleven_times_ten_and_one, 111},
+    // Once seen wrapping its lines again (at fifty columns), a terminal that
+    // keeps the cursor after the end in the pending wrap at forty is read so.
+    {"the end at a row's end, the cursor kept in the pending wrap",
+     terminal_rows::rewrapped_pending_after_the_end, {50, 80, 40, 80}, eleven_times_ten_and_one, 111},
+    {"kept: the end at a row's end", terminal_rows::kept, {40, 80}, eleven_times_ten_and_one, 111},
 };
 
 struct narrow_scene {
@@ -299,13 +315,23 @@ struct narrow_scene {
     entry_view view;
 
     bool rewraps;
+    terminal_rows kind = terminal_rows::rewrapped;
 
-    narrow_scene(const narrow_case& c) : term(80, 20), rewraps(c.kind == terminal_rows::rewrapped) {
+    narrow_scene(const narrow_case& c) : term(80, 20), rewraps(c.kind != terminal_rows::kept), kind(c.kind) {
         view = make_entry_view(80, 20, term.row, term.column, prompt);
         state.text = c.text;
         state.cursor = c.cursor;
         std::vector<screen_step> steps;
         update_view(view, state, {}, steps);
+        term.run(steps);
+    }
+
+    // The terminal takes a new width, and the entry follows it.
+    void resize(int width) {
+        if (rewraps) term.rewrap(width, kind == terminal_rows::rewrapped_pending_after_the_end);
+        else term.keep_rows(width);
+        std::vector<screen_step> steps;
+        relayout_view(view, state, term.width, term.height, term.row, term.reported_column(), steps);
         term.run(steps);
     }
 
@@ -355,8 +381,8 @@ TEST(Relayout, NarrowWidthsWithThePromptWrappedOverSeveralRows) {
         SCOPED_TRACE(c.name);
         narrow_scene s(c);
         for (int w : c.widths) {
-            if (c.kind == terminal_rows::rewrapped) s.term.rewrap(w);
-            else s.term.keep_rows(w);
+            if (c.kind == terminal_rows::kept) s.term.keep_rows(w);
+            else s.term.rewrap(w, c.kind == terminal_rows::rewrapped_pending_after_the_end);
             std::vector<screen_step> steps;
             relayout_view(s.view, s.state, s.term.width, s.term.height, s.term.row, s.term.reported_column(), steps);
             s.term.run(steps);
@@ -370,6 +396,32 @@ TEST(Relayout, NarrowWidthsWithThePromptWrappedOverSeveralRows) {
         s.expect_shown("End");
         s.edit({key_kind::character, '5'});
         s.expect_shown("a digit typed");
+    }
+}
+
+// At one column the line is longer than the region: its first cells go up
+// above the screen, where an edit cannot be shown. A terminal that wraps
+// its lines again brings them back from its history when it widens, as they
+// were: the entry writes them again then.
+TEST(Relayout, AnEditAboveTheScreenIsShownWhenTheTerminalBringsItBack) {
+    const narrow_case c = {"a long text at one column", terminal_rows::rewrapped, {}, "123456789012345678901234567890", 30};
+    const struct {
+        const char* name;
+        std::vector<key_event> keys;
+    } edits[] = {
+        {"Home, a digit over the first", {{key_kind::extended, 0x47}, {key_kind::character, '9'}}},
+        {"the line erased", {{key_kind::character, 27}}},
+        {"Home, Ctrl-End", {{key_kind::extended, 0x47}, {key_kind::extended, 0x75}}},
+    };
+    for (const auto& e : edits) {
+        for (int width : {1, 2}) {
+            SCOPED_TRACE(std::string(e.name) + " at " + std::to_string(width) + " columns");
+            narrow_scene s(c);
+            s.resize(width);
+            for (key_event k : e.keys) s.edit(k);
+            s.resize(80);
+            s.expect_shown("back at 80 columns");
+        }
     }
 }
 
@@ -410,6 +462,154 @@ TEST(Relayout, NothingGoesOntoTheBottomRow) {
             }
         }
         EXPECT_LT(v.cursor_row, 25);
+    }
+}
+
+// A new height alone wraps nothing again, on either kind of terminal: the
+// rows move as far as the cursor did, the line with them. At one column the
+// pending wrap is reported on the row's only column, which is also where the
+// next row begins. A taller terminal needs nothing written; a shorter one
+// may have taken away rows below the cursor: the line is written again from
+// the cursor's row on.
+TEST(Relayout, ANewHeightAloneMovesTheLineWithTheCursor) {
+    struct height_case {
+        const char* name;
+        int width, height;
+        int prompt_row;            // where the prompt starts, at column 1
+        std::size_t prompt_length;
+        int new_height, row, column;  // the cursor as the console has it after the resize
+        std::size_t text_length = 0, cursor = 0;
+    } height_cases[] = {
+        {"one column, the cursor in the pending wrap", 1, 22, 19, 3, 3, 2, 1},
+        {"one column, lower by ten rows", 1, 22, 19, 3, 12, 11, 1},
+        {"five columns, the cursor in the pending wrap", 5, 22, 20, 10, 6, 5, 5},
+        {"eighty columns, taller", 80, 25, 10, 9, 40, 10, 10},
+        {"twenty columns, the text on two rows below the cursor's", 20, 10, 6, 9, 7, 5, 15, 40, 25},
+        {"twenty columns, taller, the text on rows below the cursor's", 20, 10, 6, 9, 16, 7, 15, 40, 25},
+    };
+    const terminal_rewrap seen[] = {terminal_rewrap::not_seen, terminal_rewrap::rewraps, terminal_rewrap::keeps};
+    for (const auto& c : height_cases) {
+        for (terminal_rewrap kind : seen) {
+            SCOPED_TRACE(std::string(c.name) + ", seen as " + std::to_string(static_cast<int>(kind)));
+            const std::string shown_prompt(c.prompt_length, 'p');
+            const long end = static_cast<long>(c.prompt_length);
+            int row = c.prompt_row + static_cast<int>((end - 1) / c.width);
+            int column = static_cast<int>((end - 1) % c.width) + 2;  // after the prompt's last cell
+            entry_view v = make_entry_view(c.width, c.height, row, column, shown_prompt);
+            v.rewrap = kind;
+            entry_state s;
+            s.text.assign(c.text_length, '7');
+            s.cursor = c.cursor;
+            std::vector<screen_step> steps;
+            update_view(v, s, {}, steps);
+            const int line_row = v.line_row + (c.row - v.cursor_row);
+            steps.clear();
+            relayout_view(v, s, c.width, c.new_height, c.row, c.column, steps);
+            EXPECT_EQ(v.line_row, line_row);
+            EXPECT_EQ(v.cursor_row, c.row);
+            std::string written;
+            for (const screen_step& step : steps)
+                if (!step.move) written.push_back(static_cast<char>(step.glyph));
+            const long cursor_row_start = static_cast<long>(c.row - line_row) * c.width;
+            const std::string line = shown_prompt + s.text;
+            std::string want;
+            if (c.new_height < c.height && cursor_row_start < static_cast<long>(line.size()))
+                want = line.substr(static_cast<std::size_t>(cursor_row_start));
+            EXPECT_EQ(written, want);
+        }
+    }
+}
+
+// The cells of the line before the entry that line entry does not know (the
+// shell's text before the cursor, no prompt) may lie more rows below the
+// region after a narrowing than one write from the pending wrap brings in:
+// the region scrolls as far as the entry's place needs, and the cursor and
+// the typed text stand at their place, never on the bottom row.
+TEST(Relayout, UnknownCellsBeforeTheEntryScrollTheRegionAsFarAsNeeded) {
+    struct unknown_case {
+        const char* name;
+        int width, height, row, column;  // where the entry starts, nothing known before it
+        int new_width, new_height, new_row, new_column;
+    } unknown_cases[] = {
+        {"two cells before the entry, one column", 9, 7, 2, 3, 1, 3, 2, 1},
+        {"five cells before the entry, two columns", 20, 10, 8, 6, 2, 10, 8, 2},
+        {"one cell before the entry, one column, one text row", 9, 7, 5, 2, 1, 3, 2, 1},
+    };
+    for (const auto& c : unknown_cases) {
+        SCOPED_TRACE(c.name);
+        entry_view v = make_entry_view(c.width, c.height, c.row, c.column);
+        v.rewrap = terminal_rewrap::keeps;
+        entry_state s;
+        std::vector<screen_step> steps;
+        update_view(v, s, {}, steps);
+        steps.clear();
+        relayout_view(v, s, c.new_width, c.new_height, c.new_row, c.new_column, steps);
+        auto expect_at_the_entrys_cursor = [&](const char* when) {
+            SCOPED_TRACE(when);
+            for (const screen_step& step : steps) {
+                if (step.move) {
+                    EXPECT_LT(step.row, c.new_height) << "a move to " << step.row << "," << step.column;
+                }
+            }
+            long offset = v.entry_offset + static_cast<long>(s.cursor);
+            int row = v.line_row + static_cast<int>(offset / c.new_width);
+            int column = static_cast<int>(offset % c.new_width) + 1;
+            bool at = v.cursor_row == row && v.cursor_column == column;
+            bool before = column == 1 && v.cursor_row == row - 1 && v.cursor_column == c.new_width + 1;
+            EXPECT_TRUE(at || before) << "cursor at " << v.cursor_row << "," << v.cursor_column << ", its place "
+                                      << row << "," << column;
+            EXPECT_LT(v.cursor_row, c.new_height);
+        };
+        expect_at_the_entrys_cursor("laid out again");
+        steps.clear();
+        s.text.assign(1, '5');
+        s.cursor = 1;
+        update_view(v, s, {}, steps);
+        expect_at_the_entrys_cursor("a digit typed");
+    }
+}
+
+// A terminal that wraps its lines again keeps the cursor's row on the
+// screen; when the line then runs on below the region (the cursor near its
+// start, few rows), what of it lies below is written, scrolling the region
+// up to it, so that the text ends inside the region.
+TEST(Relayout, ALineThatRunsOnBelowTheRegionIsWrittenThere) {
+    struct below_case {
+        const char* name;
+        int width, height, new_width;
+        std::size_t length, cursor;
+    } below_cases[] = {
+        {"eighty to twenty columns, five rows", 80, 5, 20, 100, 0},
+        {"eighty to twenty columns, four rows", 80, 4, 20, 70, 3},
+    };
+    for (const auto& c : below_cases) {
+        SCOPED_TRACE(c.name);
+        entry_view v = make_entry_view(c.width, c.height, 1, 1 + static_cast<int>(prompt.size()), prompt);
+        v.rewrap = terminal_rewrap::rewraps;
+        entry_state s;
+        s.text.assign(c.length, '4');
+        s.cursor = c.cursor;
+        std::vector<screen_step> steps;
+        update_view(v, s, {}, steps);
+        steps.clear();
+        // The cursor's cell at the new width, on the row it stood on.
+        const long offset = static_cast<long>(prompt.size() + c.cursor);
+        const int row = v.cursor_row;
+        relayout_view(v, s, c.new_width, c.height, row, static_cast<int>(offset % c.new_width) + 1, steps);
+        std::string written;
+        for (const screen_step& step : steps) {
+            if (step.move) {
+                EXPECT_LT(step.row, c.height) << "a move onto the bottom row";
+            } else {
+                written.push_back(static_cast<char>(step.glyph));
+            }
+        }
+        const long end = static_cast<long>(prompt.size() + c.length);
+        const long first_below = static_cast<long>(c.height - (row - static_cast<int>(offset / c.new_width))) * c.new_width;
+        EXPECT_EQ(written, (prompt + s.text).substr(static_cast<std::size_t>(first_below)));
+        const int end_row = v.line_row + static_cast<int>((end - 1) / c.new_width);
+        EXPECT_LT(end_row, c.height) << "the text's end below the region";
+        EXPECT_LT(v.cursor_row, c.height);
     }
 }
 

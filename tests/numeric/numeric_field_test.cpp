@@ -83,6 +83,7 @@ TEST(NumericField, DecimalSyntax) {
         {"1.2.3", bits_of(1.2), 3},
         {"1.2 .3", bits_of(1.2), 4},
         {"1..", bits_of(1), 2},
+        {"1.2.e3", bits_of(1.2), 3},  // a second point ends the number before an exponent
         {"12x", bits_of(12), 2},
         {"1,5", bits_of(1), 1},
         {"1,2", bits_of(1), 1},
