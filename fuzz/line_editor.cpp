@@ -785,10 +785,15 @@ void run_entry_loop(input_reader& in) {
     // of the break and the quit: keys typed ahead that the line mode takes in
     // after the run has put it back would signal every process of the
     // session (the sanitizers' symbolizer among them). The suspend character
-    // stays: its stops are dropped for a session like this one.
+    // stays: its stops are dropped for a session like this one. Nor does the
+    // terminal take Ctrl-S as a stop of its output: typed while the run had
+    // given the terminal back (a stop and its continue, before the next wait
+    // takes it again), it would hold the run's next write for good, where a
+    // person at the terminal would type Ctrl-Q.
     termios found{};
     if (::tcgetattr(pty_slave, &found) == 0) {
         found.c_lflag |= ISIG | ICANON | ECHO;
+        found.c_iflag &= ~static_cast<tcflag_t>(IXON);
         found.c_cc[VINTR] = found.c_cc[VQUIT] = _POSIX_VDISABLE;
         found.c_cc[VSUSP] = 26;
         ::tcsetattr(pty_slave, TCSANOW, &found);

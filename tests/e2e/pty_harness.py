@@ -9,13 +9,12 @@ real terminal would, unless answer_cpr is false (a terminal that never answers);
 requests (ESC [c) are answered as a VT220-class terminal does unless answer_da is false (by default it follows
 answer_cpr). Either answer can be made to come late (cpr_delay, da_delay: seconds), as over a slow link.
 
-    from pty_harness import Session
-    s = Session(rows=25, cols=80, start_row=10)
-    s.wait_for("Input x?")
-    s.send(b"0.5\r")
-    ...
-    assert s.wait_exit() == 0
-    s.close()
+    from e2e_support import Session
+    with Session(rows=25, cols=80, start_row=10) as s:
+        s.wait_for("Input x?")
+        s.send(b"0.5\r")
+        ...
+        assert s.wait_exit() == 0
 """
 import fcntl
 import os
@@ -34,7 +33,7 @@ import pyte
 import e2e_support
 
 
-def wait_until(predicate, what, timeout=15):
+def wait_until(predicate, what, timeout=e2e_support.WAIT_TIMEOUT):
     """Poll predicate until it holds; an AssertionError naming what after timeout seconds."""
     deadline = time.monotonic() + timeout
     while not predicate():
@@ -102,7 +101,8 @@ class Session:
                  cpr_delay=0, da_delay=0, record_stty=False, job_control=False, ignored_signals=()):
         """Start the program (e2e_support.PROGRAM) with args in a new pty.
 
-        env: extra environment entries (a value of None removes that variable).
+        env: entries over the environment every run starts in (e2e_support.program_env: without NO87) and
+        TERM=xterm; a value of None removes that variable.
         stdout_file / stdin_file: paths; that stream goes to / comes from the file instead of the pty.
         start_row: 0-based screen row on which the emulated cursor stands when the program starts; the rows
         above it are filled with "filler N" lines, as if a shell session had been going on.
@@ -150,13 +150,7 @@ class Session:
         if typeahead:
             self._type_ahead(typeahead)
 
-        full_env = dict(os.environ)
-        full_env["TERM"] = "xterm"
-        for key, value in (env or {}).items():
-            if value is None:
-                full_env.pop(key, None)
-            else:
-                full_env[key] = value
+        full_env = e2e_support.program_env({"TERM": "xterm", **(env or {})})
 
         self._files = []
         stdin = self.slave
@@ -235,7 +229,7 @@ class Session:
         # under the settings they were typed under, and nothing the program sets later changes them.
         os.write(self.master, keys)
         echo = bytearray()
-        deadline = time.monotonic() + 15
+        deadline = time.monotonic() + e2e_support.WAIT_TIMEOUT
         while len(echo) < len(keys):
             left = deadline - time.monotonic()
             if left <= 0:
@@ -294,7 +288,7 @@ class Session:
     def _text(self):
         return "\n".join(self.lines())
 
-    def wait_for(self, text, timeout=15):
+    def wait_for(self, text, timeout=e2e_support.WAIT_TIMEOUT):
         """Wait until text shows anywhere on the screen (rows joined by newlines)."""
         deadline = time.monotonic() + timeout
         with self._lock:
@@ -348,7 +342,7 @@ class Session:
         return subprocess.run(["stty", "-g"], stdin=self.slave, capture_output=True, check=True,
                               text=True).stdout.strip()
 
-    def wait_exit(self, timeout=15) -> int:
+    def wait_exit(self, timeout=e2e_support.WAIT_TIMEOUT) -> int:
         """Wait for the program to end and take in all it wrote; its exit status (negative signal number if
         killed)."""
         try:
@@ -380,9 +374,9 @@ class Session:
                 return self.wait_exit(timeout=0.5)
             except AssertionError:
                 pass
-        return self.wait_exit(timeout=15)
+        return self.wait_exit(timeout=e2e_support.WAIT_TIMEOUT)
 
-    def wait_answers_sent(self, timeout=15):
+    def wait_answers_sent(self, timeout=e2e_support.WAIT_TIMEOUT):
         """Wait until every late answer asked for so far has gone to the program."""
         deadline = time.monotonic() + timeout
         with self._lock:
@@ -392,7 +386,7 @@ class Session:
                     raise AssertionError("the late answers were not sent within %ss" % timeout)
                 self._lock.wait(min(left, 0.2))
 
-    def next_reader(self, timeout=15):
+    def next_reader(self, timeout=e2e_support.WAIT_TIMEOUT):
         """After the run: what the terminal shows and what it holds for whoever reads it next, as (echoed,
         queued). A marker typed now is waited for on both sides, so that everything that came before it has been
         taken in by the terminal; neither value includes it."""

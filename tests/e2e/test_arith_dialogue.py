@@ -1,27 +1,13 @@
 # SPDX-License-Identifier: MIT
 """The dialogue's arithmetic end to end, on the x87 unit and in software:
 large x, the overflow of the store of A, and the NO87 setting."""
-import os
-import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_OVERFLOW, TAIL, TITLE, clean_env  # noqa: E402
-
-HAS_X87 = os.environ.get("MERIDOLT_X87", "1") == "1"
+from e2e_support import HAS_X87, PROMPT, SOFTWARE, STATUS_OVERFLOW, TAIL, TITLE, run
 
 
 # (name, extra environment) of each way to evaluate; NO87 chooses software.
-EVALUATIONS = [("default", {}), ("software", {"NO87": ""})]
-
-
-def run(stdin: bytes, env_extra=None):
-    env = clean_env()
-    env.update(env_extra or {})
-    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       env=env, timeout=30)
-    return p.returncode, p.stdout
+EVALUATIONS = [("default", {}), ("software", SOFTWARE)]
 
 
 def result_line(out: bytes) -> bytes:
@@ -39,8 +25,9 @@ class LargeX(unittest.TestCase):
         for name, env in EVALUATIONS:
             for typed, ending in cases:
                 with self.subTest(evaluation=name, x=typed):
-                    status, out = run(typed + b"\r\n", env)
-                    self.assertEqual(status, 0)
+                    p = run(typed + b"\r\n", env=env)
+                    out = p.stdout
+                    self.assertEqual(p.returncode, 0)
                     self.assertTrue(out.startswith(TITLE + PROMPT + typed + b"\r\n"), out)
                     self.assertTrue(result_line(out).startswith(b"The arccosine("), out)
                     self.assertTrue(result_line(out).endswith(ending), out)
@@ -56,38 +43,39 @@ class LargeX(unittest.TestCase):
         for name, env in EVALUATIONS:
             for typed, line in cases:
                 with self.subTest(evaluation=name, x=typed):
-                    status, out = run(typed + b"\r\n", env)
-                    self.assertEqual(status, 0)
-                    self.assertEqual(result_line(out), line)
+                    p = run(typed + b"\r\n", env=env)
+                    self.assertEqual(p.returncode, 0)
+                    self.assertEqual(result_line(p.stdout), line)
 
     def test_store_of_a_overflows_from_2_to_the_1023(self):
         for name, env in EVALUATIONS:
             for typed in (b"1e308", b"8.98846567431158e307"):
                 with self.subTest(evaluation=name, x=typed):
-                    status, out = run(typed + b"\r\n", env)
+                    p = run(typed + b"\r\n", env=env)
+                    out = p.stdout
                     head = TITLE + PROMPT + typed + b"\r\n" + b"\r\nOverflow in module MERIDOLT at address "
                     self.assertTrue(out.startswith(head), out)
                     self.assertNotIn(b"The arccosine(", out)
-                    self.assertEqual(status, STATUS_OVERFLOW)
+                    self.assertEqual(p.returncode, STATUS_OVERFLOW)
 
 
 class No87(unittest.TestCase):
     def test_value_after_blanks_is_the_first_output(self):
-        status, out = run(b"0.5\r\n", {"NO87": "  abc"})
-        self.assertTrue(out.startswith(b"abc\r\n" + TITLE), out)
-        self.assertEqual(status, 0)
+        p = run(b"0.5\r\n", env={"NO87": "  abc"})
+        self.assertTrue(p.stdout.startswith(b"abc\r\n" + TITLE), p.stdout)
+        self.assertEqual(p.returncode, 0)
 
     def test_empty_or_blank_value_writes_nothing(self):
         for value in ("", "   "):
             with self.subTest(value=repr(value)):
-                status, out = run(b"0.5\r\n", {"NO87": value})
-                self.assertTrue(out.startswith(TITLE), out)
-                self.assertEqual(status, 0)
+                p = run(b"0.5\r\n", env={"NO87": value})
+                self.assertTrue(p.stdout.startswith(TITLE), p.stdout)
+                self.assertEqual(p.returncode, 0)
 
     def test_only_the_exact_name_counts(self):
         for name in ("no87", "NO87X", "XNO87"):
             with self.subTest(name=name):
-                _, out = run(b"0.5\r\n", {name: "abc"})
+                out = run(b"0.5\r\n", env={name: "abc"}).stdout
                 self.assertTrue(out.startswith(TITLE), out)
 
     def test_no87_evaluates_in_software(self):
@@ -98,8 +86,8 @@ class No87(unittest.TestCase):
               b"-1.3312850498581281e98", b"-4.0305177647450806e211"]
         differing = 0
         for typed in xs:
-            _, hardware = run(typed + b"\r\n")
-            _, software = run(typed + b"\r\n", {"NO87": ""})
+            hardware = run(typed + b"\r\n").stdout
+            software = run(typed + b"\r\n", env=SOFTWARE).stdout
             differing += hardware != software
         if HAS_X87:
             self.assertGreater(differing, 0)

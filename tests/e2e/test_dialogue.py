@@ -1,20 +1,8 @@
 # SPDX-License-Identifier: MIT
 """The whole dialogue with redirected standard input and output, byte for byte."""
-import os
-import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_OVERFLOW, TAIL, TITLE, clean_env  # noqa: E402
-
-
-def run(stdin: bytes, env_extra=None):
-    env = clean_env()
-    env.update(env_extra or {})
-    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                       env=env, timeout=20)
-    return p.returncode, p.stdout, p.stderr
+from e2e_support import PROMPT, SOFTWARE, STATUS_OVERFLOW, TAIL, TITLE, run
 
 
 def transcript(typed: str, result_line: str) -> bytes:
@@ -53,76 +41,76 @@ class ResultLines(unittest.TestCase):
     def test_each_result_line_byte_for_byte(self):
         for typed, line in RESULT_LINES:
             with self.subTest(x=typed):
-                status, out, err = run(typed.encode() + b"\r\n")
-                self.assertEqual(out, transcript(typed, line))
-                self.assertEqual(status, 0)
-                self.assertEqual(err, b"")
+                p = run(typed.encode() + b"\r\n")
+                self.assertEqual(p.stdout, transcript(typed, line))
+                self.assertEqual(p.returncode, 0)
+                self.assertEqual(p.stderr, b"")
 
     def test_same_lines_with_software_arithmetic(self):
         for typed, line in RESULT_LINES:
             with self.subTest(x=typed):
-                status, out, _ = run(typed.encode() + b"\r\n", {"NO87": ""})
-                self.assertEqual(out, transcript(typed, line))
-                self.assertEqual(status, 0)
+                p = run(typed.encode() + b"\r\n", env=SOFTWARE)
+                self.assertEqual(p.stdout, transcript(typed, line))
+                self.assertEqual(p.returncode, 0)
 
     def test_complex_line_of_81_characters_puts_the_bracket_on_the_next_line(self):
         # 16 digits and a three-digit exponent for x, 18 characters for the
         # imaginary part: the items up to it fill 80 columns exactly.
         typed = "-1.234567890123457e100"
-        status, out, _ = run(typed.encode() + b"\r\n")
+        p = run(typed.encode() + b"\r\n")
         head = "The arccosine(-1.234567890123457D+100 )=( 3.141592653589793 ,-231.1623775022802 "
         self.assertEqual(len(head), 80)
-        self.assertEqual(out, transcript(typed, head + "\r\n)"))
-        self.assertEqual(status, 0)
+        self.assertEqual(p.stdout, transcript(typed, head + "\r\n)"))
+        self.assertEqual(p.returncode, 0)
 
     def test_large_negative_powers_of_two_give_a_result(self):
         # Computed as written, these would cancel to A = 0 and fail.
         for k in (30, 40, 60, 100, 1000):
             with self.subTest(k=k):
-                status, out, _ = run(b"-%d\r\n" % 2 ** k if k < 60 else repr(-2.0 ** k).encode() + b"\r\n")
-                self.assertIn(b")=( 3.141592653589793 ,-", out)
-                self.assertNotIn(b"Illegal function call", out)
-                self.assertTrue(out.endswith(TAIL), out)
-                self.assertEqual(status, 0)
+                p = run(b"-%d\r\n" % 2 ** k if k < 60 else repr(-2.0 ** k).encode() + b"\r\n")
+                self.assertIn(b")=( 3.141592653589793 ,-", p.stdout)
+                self.assertNotIn(b"Illegal function call", p.stdout)
+                self.assertTrue(p.stdout.endswith(TAIL), p.stdout)
+                self.assertEqual(p.returncode, 0)
 
     def test_most_negative_values_overflow_like_their_mirror(self):
         for typed in ("1e308", "-1e308", "-1.7976931348623157e308"):
             with self.subTest(x=typed):
-                status, out, _ = run(typed.encode() + b"\r\n")
-                self.assertTrue(out.startswith(TITLE + PROMPT + typed.encode() + b"\r\n\r\nOverflow in module MERIDOLT at address "), out)
-                self.assertNotIn(b"The arccosine(", out)
-                self.assertEqual(status, STATUS_OVERFLOW)
+                p = run(typed.encode() + b"\r\n")
+                self.assertTrue(p.stdout.startswith(TITLE + PROMPT + typed.encode() + b"\r\n\r\nOverflow in module MERIDOLT at address "), p.stdout)
+                self.assertNotIn(b"The arccosine(", p.stdout)
+                self.assertEqual(p.returncode, STATUS_OVERFLOW)
 
 
 class Entries(unittest.TestCase):
     def test_rejected_entries_ask_again(self):
         for bad in ("abc", "1,2", "1,", "1x", "1 2x"):
             with self.subTest(entry=bad):
-                status, out, _ = run(bad.encode() + b"\r\n0.5\r\n")
+                p = run(bad.encode() + b"\r\n0.5\r\n")
                 expected = (TITLE + PROMPT + bad.encode() + b"\r\n\r\nRedo from start\r\n" + PROMPT + b"0.5\r\n"
                             + b"The arccosine( .5 )= 1.047197551196598 " + TAIL)
-                self.assertEqual(out, expected)
-                self.assertEqual(status, 0)
+                self.assertEqual(p.stdout, expected)
+                self.assertEqual(p.returncode, 0)
 
     def test_asks_again_as_often_as_needed(self):
-        status, out, _ = run(b"x\r\ny\r\nz\r\n1\r\n")
-        self.assertEqual(out.count(b"Redo from start\r\n"), 3)
-        self.assertEqual(out.count(PROMPT), 4)
-        self.assertIn(b"The arccosine( 1 )= 0 ", out)
+        p = run(b"x\r\ny\r\nz\r\n1\r\n")
+        self.assertEqual(p.stdout.count(b"Redo from start\r\n"), 3)
+        self.assertEqual(p.stdout.count(PROMPT), 4)
+        self.assertIn(b"The arccosine( 1 )= 0 ", p.stdout)
 
     def test_empty_and_blank_lines_store_zero(self):
         for entry in ("", "   "):
             with self.subTest(entry=repr(entry)):
-                status, out, _ = run(entry.encode() + b"\r\n")
-                self.assertEqual(out, transcript(entry, "The arccosine( 0 )= 1.570796326794897 "))
+                p = run(entry.encode() + b"\r\n")
+                self.assertEqual(p.stdout, transcript(entry, "The arccosine( 0 )= 1.570796326794897 "))
 
     def test_key_wait_ends_on_the_next_byte_or_at_end_of_input(self):
         # "\r\n": the line feed left over is the key; "\r" alone: input ends.
         for tail in (b"\r\n", b"\r", b"\rq"):
             with self.subTest(tail=tail):
-                status, out, _ = run(b"0.5" + tail)
-                self.assertEqual(out, transcript("0.5", "The arccosine( .5 )= 1.047197551196598 "))
-                self.assertEqual(status, 0)
+                p = run(b"0.5" + tail)
+                self.assertEqual(p.stdout, transcript("0.5", "The arccosine( .5 )= 1.047197551196598 "))
+                self.assertEqual(p.returncode, 0)
 
 
 if __name__ == "__main__":

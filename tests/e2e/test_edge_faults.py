@@ -13,14 +13,13 @@ import signal
 import socket
 import struct
 import subprocess
-import sys
 import tempfile
 import termios
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (EMULATED, PROGRAM, PROMPT, STATUS_BREAK, STATUS_DEVICE_IO_ERROR,  # noqa: E402
-                          STATUS_INPUT_PAST_END, STATUS_OVERFLOW, TITLE, clean_env, default_signals, harness)
+from e2e_support import (EMULATED, PROGRAM, PROMPT, STATUS_BREAK, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END,
+                         STATUS_OVERFLOW, TITLE, Session, assert_terminal_put_back, default_signals, output_of,
+                         program_env, run, spawn, wait_until)
 
 # SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -31,14 +30,6 @@ CTRL_C = b"\x03"
 HIT_ANY_KEY = "Hit any key to return to system"
 ADDRESS = r"[0-9A-F]{4}:[0-9A-F]{4}"
 EURO = "\u20ac".encode()  # a character with no code in code page 437
-
-
-def redirected_run(typed):
-    """The whole dialogue on redirected input and output: its standard output."""
-    p = subprocess.run(PROGRAM, input=typed, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(),
-                       timeout=30)
-    assert p.returncode == 0 and p.stderr == b"", (p.returncode, p.stderr)
-    return p.stdout
 
 
 def report(message, address):
@@ -78,16 +69,15 @@ class FrameWritesAfterTheLastColumn(unittest.TestCase):
     def test_frame_writes_start_on_the_next_row(self):
         for name, cols, rows, text, then, from_file, expected, status in self.CASES:
             with self.subTest(name):
-                s = self.start(cols, rows, text + then if from_file else None)
-                try:
+                with self.start(cols, rows, text + then if from_file else None) as s:
                     if not from_file:
                         s.wait_for(SCREEN_PROMPT.rstrip())
-                        harness().wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
+                        wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
                         s.send(text)
                         s.wait_for(SCREEN_PROMPT + text.decode())
                         if then.startswith(HOME):
                             s.send(HOME)
-                            harness().wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT)), "Home")
+                            wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT)), "Home")
                             then = then[len(HOME):]
                         s.send(then)
                     if HIT_ANY_KEY in expected:
@@ -100,16 +90,14 @@ class FrameWritesAfterTheLastColumn(unittest.TestCase):
                     if HIT_ANY_KEY in expected:
                         self.assertEqual(s.press_until_exit(tries=60), status)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
     def start(self, cols, rows, stdin_bytes):
         if stdin_bytes is None:
-            return harness().Session(rows=rows, cols=cols, env={"NO87": None})
+            return Session(rows=rows, cols=cols)
         with tempfile.NamedTemporaryFile("wb", suffix=".in", delete=False) as f:
             f.write(stdin_bytes)
         self.addCleanup(os.unlink, f.name)
-        return harness().Session(rows=rows, cols=cols, env={"NO87": None}, stdin_file=f.name)
+        return Session(rows=rows, cols=cols, stdin_file=f.name)
 
 
 class LabelRow(unittest.TestCase):
@@ -121,17 +109,14 @@ class LabelRow(unittest.TestCase):
             with self.subTest(columns=cols):
                 slots = min(self.KEYS, cols // self.SLOT)
                 labels = "".join(str(k).ljust(self.SLOT) for k in range(1, slots + 1)).rstrip()
-                s = harness().Session(rows=10, cols=cols, env={"NO87": None})
-                try:
+                with Session(rows=10, cols=cols) as s:
                     s.wait_for(SCREEN_PROMPT.rstrip())
                     s.send(b"12\x14")  # Ctrl-T
                     # Drawn once the cursor is back in the entry after the row.
-                    harness().wait_until(lambda: s.lines()[-1] != "" and s.cursor() == (1, len(SCREEN_PROMPT) + 2),
-                                         "the label row")
+                    wait_until(lambda: s.lines()[-1] != "" and s.cursor() == (1, len(SCREEN_PROMPT) + 2),
+                               "the label row")
                     self.assertEqual(s.lines()[-1], labels)
                     self.assertEqual(s.lines()[1], SCREEN_PROMPT + "12")
-                finally:
-                    s.close()
 
 
 CONTROL_SEQUENCE = re.compile(rb"\x1b(?:\[[0-9;?>]*[ -/]*[@-~]|[ -/]*[0-~])")
@@ -148,19 +133,14 @@ class No87Echo(unittest.TestCase):
     def test_the_value_ends_with_one_line_break_at_a_terminal_as_in_redirected_output(self):
         for value, shown in self.CASES:
             with self.subTest(NO87=value, output="redirected"):
-                env = clean_env()
-                env["NO87"] = value
-                p = subprocess.run(PROGRAM, input=b"0.5\r\n", stdout=subprocess.PIPE, env=env, timeout=30)
+                p = run(b"0.5\r\n", env={"NO87": value})
                 self.assertTrue(p.stdout.startswith(shown + TITLE), p.stdout[:40])
             with self.subTest(NO87=value, output="terminal"):
-                s = harness().Session(env={"NO87": value})
-                try:
+                with Session(env={"NO87": value}) as s:
                     s.wait_for(SCREEN_PROMPT.rstrip())
                     out = s.output()
                     before_title = CONTROL_SEQUENCE.sub(b"", out[:out.index(TITLE[:-2])])
                     self.assertEqual(before_title, shown, out[:40])
-                finally:
-                    s.close()
 
 
 def unread_after_run(typed, stdout):
@@ -169,8 +149,8 @@ def unread_after_run(typed, stdout):
     with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as err:
         stdin.write(typed)
         stdin.seek(0)
-        kwargs = {"preexec_fn": lambda: os.close(1)} if stdout == "closed" else {"stdout": stdout}
-        status = subprocess.run(PROGRAM, stdin=stdin, stderr=err, env=clean_env(), timeout=30, **kwargs).returncode
+        kwargs = {"stdout": None, "preexec_fn": lambda: os.close(1)} if stdout == "closed" else {"stdout": stdout}
+        status = run(stdin, stderr=err, **kwargs).returncode
         err.seek(0)
         # The program reads its input byte by byte from the file it shares with us: the offset tells what it
         # took.
@@ -204,16 +184,13 @@ class FailedWritesToATerminal(unittest.TestCase):
             with self.subTest(NO87=no87):
                 master, slave = os.openpty()
                 read_only = os.open(os.ttyname(slave), os.O_RDONLY | os.O_NOCTTY)
-                env = clean_env()
-                if no87 is not None:
-                    env["NO87"] = no87
                 try:
                     with tempfile.TemporaryFile() as stdin, tempfile.TemporaryFile() as err:
                         stdin.write(b"0.5\r\n")
                         stdin.seek(0)
                         # A session of its own without a terminal: nothing to ask where the cursor is.
-                        status = subprocess.run(PROGRAM, stdin=stdin, stdout=read_only, stderr=err, env=env,
-                                                start_new_session=True, timeout=30).returncode
+                        status = run(stdin, stdout=read_only, stderr=err, env={"NO87": no87},
+                                     start_new_session=True).returncode
                         err.seek(0)
                         self.assertEqual((status, err.read()), (0, b""))
                         self.assertEqual(stdin.read(), b"", "the input not read to its end")
@@ -253,18 +230,15 @@ class SignalsThatEndTheProcess(unittest.TestCase):
             with self.subTest(signal=signal_name(number)):
                 if EMULATED and number in NOT_THROUGH_AN_EMULATOR:
                     self.skipTest("sent from outside, it does not reach a program under the emulator as itself")
-                s = harness().Session(env={"NO87": None})
-                try:
+                with Session() as s:
                     s.wait_for(SCREEN_PROMPT.rstrip())
                     s.send(b"0.5")
                     s.wait_for(SCREEN_PROMPT + "0.5")
-                    harness().wait_until(lambda: not s.cursor_hidden(), "the cursor of the entry")
+                    wait_until(lambda: not s.cursor_hidden(), "the cursor of the entry")
                     s.kill(number)
                     self.assertEqual(s.wait_exit(), status)
-                    harness().assert_terminal_put_back(self, s)
+                    assert_terminal_put_back(self, s)
                     self.assertIsNone(s.margins(), "scroll region kept")
-                finally:
-                    s.close()
 
 
 class SignalsDuringTheCursorQuery(unittest.TestCase):
@@ -284,17 +258,14 @@ class SignalsDuringTheCursorQuery(unittest.TestCase):
                         read_end, write_end = os.pipe()
                         self.addCleanup(os.close, write_end)
                         opts["stdin_file"] = "/dev/fd/%d" % read_end
-                    s = harness().Session(env={"NO87": None}, answer_cpr=False, record_stty=True, **opts)
-                    if stdin_is_a_file:
-                        os.close(read_end)
-                    try:
-                        harness().wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
+                    with Session(answer_cpr=False, record_stty=True, **opts) as s:
+                        if stdin_is_a_file:
+                            os.close(read_end)
+                        wait_until(lambda: b"\x1b[6n" in s.output(), "the cursor query")
                         s.kill(number)
                         self.assertEqual(s.wait_exit(), status)
                         self.assertEqual(s.stty(), s.initial_stty)
-                        harness().assert_terminal_put_back(self, s)
-                    finally:
-                        s.close()
+                        assert_terminal_put_back(self, s)
 
 
     def test_a_stop_gives_the_terminal_back_as_found_and_the_continue_asks_again(self):
@@ -305,33 +276,32 @@ class SignalsDuringTheCursorQuery(unittest.TestCase):
                 if stdin_is_a_file:
                     read_end, write_end = os.pipe()
                     opts["stdin_file"] = "/dev/fd/%d" % read_end
-                s = harness().Session(env={"NO87": None}, answer_cpr=False, record_stty=True, job_control=True,
-                                      **opts)
-                if stdin_is_a_file:
-                    os.close(read_end)
-                try:
-                    harness().wait_until(lambda: s.output().count(b"\x1b[6n") == 1, "the cursor query")
-                    s.kill(signal.SIGTSTP)
-                    harness().wait_until(lambda: process_state(s.pid) == "T", "the run to stop")
-                    self.assertEqual(s.stty(), s.initial_stty, "the terminal while the run is stopped")
-                    s.kill(signal.SIGCONT)
-                    # Back in the foreground the run starts again: it asks again where the cursor is.
-                    harness().wait_until(lambda: s.output().count(b"\x1b[6n") == 2, "the second cursor query")
-                    s.wait_for(SCREEN_PROMPT.rstrip())
+                with Session(answer_cpr=False, record_stty=True, job_control=True, **opts) as s:
                     if stdin_is_a_file:
-                        os.write(write_end, b"0.5\r\nk")
-                    else:
-                        s.send(b"0.5\r")
-                        s.wait_for("PRESS ANY KEY TO CONTINUE")
-                        s.send(b"k")
-                    self.assertEqual(s.wait_exit(), 0)
-                    self.assertEqual(s.lines().count("Calculate the arccosine(x)"), 1)
-                    self.assertEqual(s.stty(), s.initial_stty)
-                    harness().assert_terminal_put_back(self, s)
-                finally:
-                    if write_end >= 0:
-                        os.close(write_end)
-                    s.close()
+                        os.close(read_end)
+                    try:
+                        wait_until(lambda: s.output().count(b"\x1b[6n") == 1, "the cursor query")
+                        s.kill(signal.SIGTSTP)
+                        wait_until(lambda: process_state(s.pid) == "T", "the run to stop")
+                        self.assertEqual(s.stty(), s.initial_stty, "the terminal while the run is stopped")
+                        s.kill(signal.SIGCONT)
+                        # Back in the foreground the run starts again: it asks again where the cursor is.
+                        wait_until(lambda: s.output().count(b"\x1b[6n") == 2, "the second cursor query")
+                        s.wait_for(SCREEN_PROMPT.rstrip())
+                        if stdin_is_a_file:
+                            os.write(write_end, b"0.5\r\nk")
+                        else:
+                            s.send(b"0.5\r")
+                            s.wait_for("PRESS ANY KEY TO CONTINUE")
+                            s.send(b"k")
+                        self.assertEqual(s.wait_exit(), 0)
+                        self.assertEqual(s.lines().count("Calculate the arccosine(x)"), 1)
+                        self.assertEqual(s.stty(), s.initial_stty)
+                        assert_terminal_put_back(self, s)
+                    finally:
+                        # The test's end of the pipe, closed whatever happened.
+                        if write_end >= 0:
+                            os.close(write_end)
 
 
 def process_state(pid):
@@ -377,10 +347,9 @@ class FailurePoints(unittest.TestCase):
         # The line ends with a carriage return alone: a line feed after it would end the key wait.
         for line in (b"0.5\r", b"2\r"):
             with self.subTest(line=line):
-                dialogue = redirected_run(line + b"\n")
+                dialogue = output_of(line + b"\n")
                 near, far = connected_tcp_pair()
-                proc = subprocess.Popen(PROGRAM, stdin=near, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=clean_env())
+                proc = spawn(stdin=near, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
                 near.close()
                 try:
                     far.sendall(line)
@@ -409,7 +378,7 @@ class FailurePoints(unittest.TestCase):
         # first byte; the writes before it and the report's own writes go through.
         for typed, lead, start, point in self.PRINT_CASES:
             with self.subTest(statement=start, input=typed):
-                dialogue = redirected_run(typed)
+                dialogue = output_of(typed)
                 offset = dialogue.index(lead + start) + len(lead)
                 writes = traced_writes(typed)
                 written = b""
@@ -435,7 +404,7 @@ def traced_writes(typed):
     """Every write call of a run on redirected input, in order: (descriptor, bytes written)."""
     with tempfile.NamedTemporaryFile(suffix=".trace") as trace:
         p = subprocess.run(strace("-xx", "-s", "65536", "-o", trace.name), input=typed, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, env=clean_env(), timeout=60)
+                           stderr=subprocess.PIPE, env=program_env(), timeout=60)
         assert p.returncode == 0, p.stderr
         with open(trace.name) as f:
             calls = WRITE_CALL.findall(f.read())
@@ -445,7 +414,7 @@ def traced_writes(typed):
 def run_with_failing_write(typed, index):
     """Standard output of a run on redirected input whose index-th write call fails with EIO."""
     p = subprocess.run(strace("-o", os.devnull, "-e", "inject=write:error=EIO:when=%d" % index), input=typed,
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=60)
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=program_env(), timeout=60)
     assert p.returncode == STATUS_DEVICE_IO_ERROR and p.stderr == b"", (p.returncode, p.stderr)
     return p.stdout
 
@@ -464,16 +433,16 @@ class BreakBeforeTheEndOfInput(unittest.TestCase):
         for attempt in range(self.TRIES):
             with self.subTest(attempt=attempt):
                 read_end, write_end = os.pipe()
-                proc = subprocess.Popen(PROGRAM, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=clean_env(), preexec_fn=self.start_behind)
+                proc = spawn(stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             preexec_fn=self.start_behind)
                 os.close(read_end)
                 try:
                     out = read_until(proc.stdout, PROMPT)
                     os.write(write_end, b"12")
                     # The program has taken both bytes and waits for the next: the break and the end of the input
                     # then come together.
-                    harness().wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
-                                         "the program waiting for more input")
+                    wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
+                               "the program waiting for more input")
                     proc.send_signal(signal.SIGINT)
                     os.close(write_end)
                     write_end = None
@@ -504,7 +473,7 @@ class BreakBeforeTheNextByte(unittest.TestCase):
     def test_a_break_that_has_arrived_comes_before_the_next_byte(self):
         for name, before, shown, after, whole, status in self.CASES:
             if whole is None:
-                whole = redirected_run(before + after)
+                whole = output_of(before + after)
             with self.subTest(name):
                 for attempt in range(self.TRIES):
                     self.assertEqual(self.run_once(before, shown, after), (whole, status, b""), "try %d" % attempt)
@@ -513,15 +482,15 @@ class BreakBeforeTheNextByte(unittest.TestCase):
     def run_once(before, shown, after):
         """Standard output, exit status and standard error of one run."""
         read_end, write_end = os.pipe()
-        proc = subprocess.Popen(PROGRAM, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                env=clean_env(), preexec_fn=BreakBeforeTheEndOfInput.start_behind)
+        proc = spawn(stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                     preexec_fn=BreakBeforeTheEndOfInput.start_behind)
         os.close(read_end)
         try:
             out = read_until(proc.stdout, PROMPT)
             os.write(write_end, before)
             out += read_until(proc.stdout, shown)
-            harness().wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
-                                 "the program waiting for more input")
+            wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
+                       "the program waiting for more input")
             proc.send_signal(signal.SIGINT)
             try:
                 os.write(write_end, after)
@@ -552,36 +521,30 @@ def waiting(pid):
 
 class CharacterWithoutPcCode(unittest.TestCase):
     def test_line_entry_refuses_it_with_the_bell(self):
-        s = harness().Session(env={"NO87": None})
-        try:
+        with Session() as s:
             s.wait_for(SCREEN_PROMPT.rstrip())
             s.send(b"12")
             s.wait_for(SCREEN_PROMPT + "12")
             bells = s.output().count(b"\x07")
             s.send(EURO)
-            harness().wait_until(lambda: s.output().count(b"\x07") > bells, "the bell for a key without a code")
-            harness().wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT) + 2), "the cursor after the text")
+            wait_until(lambda: s.output().count(b"\x07") > bells, "the bell for a key without a code")
+            wait_until(lambda: s.cursor() == (1, len(SCREEN_PROMPT) + 2), "the cursor after the text")
             self.assertEqual(s.lines()[1], SCREEN_PROMPT + "12")
             s.send(b"\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE")
             self.assertIn("The arccosine( 12 )=( 0 ,", s.lines()[2])
-        finally:
-            s.close()
 
     def test_it_ends_a_key_wait(self):
         for typed, shown, status in ((b"0.5\r", "PRESS ANY KEY TO CONTINUE", 0),
                                      (b"1e308\r", HIT_ANY_KEY, STATUS_OVERFLOW)):
             with self.subTest(wait=shown):
-                s = harness().Session(env={"NO87": None})
-                try:
+                with Session() as s:
                     s.wait_for(SCREEN_PROMPT.rstrip())
                     s.send(typed)
                     s.wait_for(shown)
                     # The end's key wait drops what is typed during its first short pause: typed until it ends.
                     self.assertEqual(s.press_until_exit(EURO, tries=30), status)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 if __name__ == "__main__":

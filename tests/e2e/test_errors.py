@@ -2,42 +2,28 @@
 """Run-time error reports and the end of run that follows them: byte for byte
 with redirected input and output, and the key wait in a pseudo-terminal."""
 import os
-import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (PROGRAM, PROMPT, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW,  # noqa: E402
-                          TITLE, clean_env, harness)
+from e2e_support import (PROMPT, SOFTWARE, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW, TITLE,
+                         Session, run)
 
 OVERFLOW_AT_STORE = b"\r\nOverflow in module MERIDOLT at address 1000:00A7\r\n"
 HIT_ANY_KEY = b"Hit any key to return to system"
-
-
-def run(stdin, stdout=subprocess.PIPE):
-    """stdin: bytes, or an open file object to use as standard input."""
-    kwargs = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
-    p = subprocess.run(PROGRAM, stdout=stdout, stderr=subprocess.PIPE, env=clean_env(), timeout=30, **kwargs)
-    return p.returncode, p.stdout, p.stderr
 
 
 class RedirectedReports(unittest.TestCase):
     def test_overflow_report_byte_for_byte_without_key_wait(self):
         for software in (False, True):
             with self.subTest(software=software):
-                env = clean_env()
-                if software:
-                    env["NO87"] = ""
-                p = subprocess.run(PROGRAM, input=b"1e308\r\n", stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                   env=env, timeout=30)
+                p = run(b"1e308\r\n", env=SOFTWARE if software else None)
                 self.assertEqual(p.stdout, TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
                 self.assertEqual(p.returncode, STATUS_OVERFLOW)
                 self.assertEqual(p.stderr, b"")
 
     def test_report_goes_into_a_file_that_holds_standard_output(self):
         with tempfile.TemporaryFile() as out:
-            status, _, _ = run(b"1e308\r\n", stdout=out)
+            status = run(b"1e308\r\n", stdout=out).returncode
             out.seek(0)
             self.assertEqual(out.read(), TITLE + PROMPT + b"1e308\r\n" + OVERFLOW_AT_STORE)
         self.assertEqual(status, STATUS_OVERFLOW)
@@ -46,7 +32,8 @@ class RedirectedReports(unittest.TestCase):
         # Ctrl-N (End) puts the gathered text into the line and does nothing else: the input ends inside it.
         for typed in (b"", b"0.5", b"0.5\x0e"):
             with self.subTest(typed=typed):
-                status, out, _ = run(typed)
+                p = run(typed)
+                status, out = p.returncode, p.stdout
                 self.assertTrue(out.startswith(TITLE + PROMPT), out)
                 head, _, address = out.rpartition(b"Input past end of file in module MERIDOLT at address ")
                 self.assertTrue(head.endswith(b"\r\n"), out)
@@ -66,38 +53,37 @@ class RedirectedReports(unittest.TestCase):
         ]
         for typed, entries in cases:
             with self.subTest(typed=typed):
-                status, out, _ = run(typed)
-                self.assertEqual(out, TITLE + entries + report)
-                self.assertEqual(status, STATUS_INPUT_PAST_END)
+                p = run(typed)
+                self.assertEqual(p.stdout, TITLE + entries + report)
+                self.assertEqual(p.returncode, STATUS_INPUT_PAST_END)
 
     def test_input_ending_during_the_final_key_wait_ends_silently(self):
-        status, out, _ = run(b"0.5\r")
-        self.assertTrue(out.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), out)
-        self.assertEqual(status, 0)
+        p = run(b"0.5\r")
+        self.assertTrue(p.stdout.endswith(b"PRESS ANY KEY TO CONTINUE\r\n"), p.stdout)
+        self.assertEqual(p.returncode, 0)
 
     def test_unreadable_standard_input_is_a_device_error(self):
         # Standard input open for writing only: the read fails (EBADF).
         with tempfile.NamedTemporaryFile() as f:
             with open(f.name, "wb") as write_only:
-                status, out, _ = run(write_only)
-        self.assertTrue(out.startswith(TITLE + PROMPT + b"\r\nDevice I/O error in module MERIDOLT at address "), out)
-        self.assertEqual(status, STATUS_DEVICE_IO_ERROR)
+                p = run(write_only)
+        self.assertTrue(p.stdout.startswith(TITLE + PROMPT + b"\r\nDevice I/O error in module MERIDOLT at address "),
+                        p.stdout)
+        self.assertEqual(p.returncode, STATUS_DEVICE_IO_ERROR)
 
     def test_directory_as_standard_input_is_a_device_error(self):
         fd = os.open(".", os.O_RDONLY | os.O_DIRECTORY)
         try:
-            status, out, _ = run(fd)
+            p = run(fd)
         finally:
             os.close(fd)
-        self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", out)
-        self.assertEqual(status, STATUS_DEVICE_IO_ERROR)
+        self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
+        self.assertEqual(p.returncode, STATUS_DEVICE_IO_ERROR)
 
 
 class KeyWaitOnTheTerminal(unittest.TestCase):
     def test_report_then_key_wait_discarding_keys_typed_before_it(self):
-        h = harness()
-        s = h.Session(env={"NO87": None})
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             # The Enter and a key typed at once: the key is typed before the
             # prompt and must not end the wait.
@@ -119,18 +105,14 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             # fresh line below, and the key itself was not echoed.
             self.assertEqual(s.cursor(), (i + 3, 0))
             self.assertEqual(s.lines()[i + 3:], [""] * (len(s.lines()) - i - 3))
-        finally:
-            s.close()
 
     def test_report_near_the_bottom_scrolls_only_the_text_region(self):
         # The report and the key prompt scroll the text region like any
         # other line, leave the bottom row alone, and the line break after
         # the key leaves the cursor at the start of a fresh line.
-        h = harness()
         rows, start = 24, 21
-        s = h.Session(env={"NO87": None}, rows=rows, start_row=start,
-                      prefill=b"\x1b[%dHbottom row\x1b[%dH" % (rows, start + 1))
-        try:
+        with Session(rows=rows, start_row=start,
+                     prefill=b"\x1b[%dHbottom row\x1b[%dH" % (rows, start + 1)) as s:
             s.wait_for("Input x?")
             s.send(b"1e308\r")
             s.wait_for("Hit any key to return to system")
@@ -142,21 +124,15 @@ class KeyWaitOnTheTerminal(unittest.TestCase):
             self.assertTrue(lines[rows - 5].startswith("Overflow in module MERIDOLT at address "))
             self.assertEqual(lines[rows - 1], "bottom row")
             self.assertEqual(s.cursor(), (rows - 2, 0))
-        finally:
-            s.close()
 
     def test_ordinary_run_shows_no_key_prompt_of_the_end(self):
-        h = harness()
-        s = h.Session(env={"NO87": None})
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             s.send(b"0.5\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE")
             s.send(b" ")
             self.assertEqual(s.wait_exit(timeout=15), 0)
             self.assertNotIn("Hit any key", "\n".join(s.lines()))
-        finally:
-            s.close()
 
 
 if __name__ == "__main__":

@@ -4,14 +4,10 @@ terminal emulator, with the keys sent as an xterm sends them."""
 import os
 import re
 import signal
-import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, STATUS_BREAK, STATUS_INPUT_PAST_END, clean_env  # noqa: E402
-from pty_harness import Session, wait_until  # noqa: E402
+from e2e_support import STATUS_BREAK, STATUS_INPUT_PAST_END, Session, run, wait_until
 
 PROMPT = "Input x? "
 HOME, END, INS, DEL = b"\x1b[H", b"\x1b[F", b"\x1b[2~", b"\x1b[3~"
@@ -195,9 +191,7 @@ class RedirectedBytes(unittest.TestCase):
     TITLE = b"Calculate the arccosine(x)\r\n"
 
     def run_with(self, stdin, status=0):
-        env = clean_env()
-        p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, env=env, timeout=20)
+        p = run(stdin)
         self.assertEqual(p.returncode, status)
         head = self.TITLE + PROMPT.encode()
         self.assertTrue(p.stdout.startswith(head), p.stdout)

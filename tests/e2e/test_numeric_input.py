@@ -2,23 +2,11 @@
 """Numeric entries at the prompt, with redirected standard input and output:
 what is stored for each accepted form, and the exact dialogue of a rejected
 field (the message, "Redo from start", the prompt again)."""
-import os
-import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROMPT, TAIL, TITLE, output_of
 
 ZERO_LINE = b"The arccosine( 0 )= 1.570796326794897 "
-
-
-def run(stdin: bytes) -> bytes:
-    env = clean_env()
-    p = subprocess.run(PROGRAM, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=30)
-    if p.returncode != 0 or p.stderr:
-        raise AssertionError(f"status {p.returncode}, stderr {p.stderr!r}")
-    return p.stdout
 
 
 def result_line(out: bytes, typed: bytes) -> bytes:
@@ -89,9 +77,9 @@ class AcceptedEntries(unittest.TestCase):
     def test_each_form_stores_the_number_it_stands_for(self):
         for typed, plain, shown in ACCEPTED:
             with self.subTest(entry=typed):
-                expected = result_line(run(plain.encode() + b"\r\n"), plain.encode())
+                expected = result_line(output_of(plain.encode() + b"\r\n"), plain.encode())
                 self.assertTrue(expected.startswith(b"The arccosine(" + shown + b")="), expected)
-                out = run(typed.encode() + b"\r\n")
+                out = output_of(typed.encode() + b"\r\n")
                 self.assertEqual(out, TITLE + PROMPT + typed.encode() + b"\r\n" + expected + TAIL)
 
 
@@ -99,13 +87,13 @@ class RejectedEntries(unittest.TestCase):
     def test_each_rejected_field_asks_again(self):
         for typed, message in REJECTED:
             with self.subTest(entry=typed):
-                out = run(typed.encode() + b"\r\n0\r\n")
+                out = output_of(typed.encode() + b"\r\n0\r\n")
                 expected = TITLE + rejection(typed.encode(), message) + PROMPT + b"0\r\n" + ZERO_LINE + TAIL
                 self.assertEqual(out, expected)
 
     def test_first_valid_line_after_several_failures_is_stored(self):
         entries = [(b"1e400", b"Overflow"), (b"1.5%", b"Type mismatch"), (b"abc", None)]
-        out = run(b"".join(typed + b"\r\n" for typed, _ in entries) + b"&HFFFF\r\n")
+        out = output_of(b"".join(typed + b"\r\n" for typed, _ in entries) + b"&HFFFF\r\n")
         expected = TITLE + b"".join(rejection(typed, message) for typed, message in entries)
         expected += PROMPT + b"&HFFFF\r\n" + b"The arccosine(-1 )= 3.141592653589793 " + TAIL
         self.assertEqual(out, expected)

@@ -7,14 +7,12 @@ import os
 import re
 import shutil
 import subprocess
-import sys
 import tempfile
 import termios
 import unicodedata
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import STATUS_BREAK, STATUS_OVERFLOW, harness, result_line  # noqa: E402
+from e2e_support import STATUS_BREAK, STATUS_OVERFLOW, Session, result_line, wait_until
 
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -105,8 +103,7 @@ class TerminalWithoutControlSequences(unittest.TestCase):
         for term, env in plain_terminal_envs(self):
             for name, steps, rows, status in self.CASES:
                 with self.subTest(term=term, case=name):
-                    s = harness().Session(rows=25, cols=80, env={"NO87": None, **env})
-                    try:
+                    with Session(rows=25, cols=80, env=env) as s:
                         s.wait_for(PROMPT.rstrip())
                         for keys, shown in steps:
                             s.send(keys)
@@ -119,8 +116,6 @@ class TerminalWithoutControlSequences(unittest.TestCase):
                         top = lines.index(rows[0])
                         self.assertEqual(lines[top:top + len(rows)], rows)
                         self.assertEqual(s.termios(), s.initial_termios)
-                    finally:
-                        s.close()
 
 
 class ResizeOfAPlainTerminal(unittest.TestCase):
@@ -130,8 +125,7 @@ class ResizeOfAPlainTerminal(unittest.TestCase):
     def test_a_resize_writes_nothing(self):
         for width in (60, 100):
             with self.subTest(width=width):
-                s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": "dumb"})
-                try:
+                with Session(rows=25, cols=80, env={"TERM": "dumb"}) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"12")
                     s.wait_for(PROMPT + "12")
@@ -145,8 +139,6 @@ class ResizeOfAPlainTerminal(unittest.TestCase):
                     s.wait_for("PRESS ANY KEY TO CONTINUE")
                     self.assertEqual(s.press_until_exit(), 0)
                     self.assertEqual(s.output().count(b"Input x? 12"), 1)
-                finally:
-                    s.close()
 
 
 class KeysOnAPlainTerminal(unittest.TestCase):
@@ -181,8 +173,7 @@ class KeysOnAPlainTerminal(unittest.TestCase):
             if env["TERM"] not in ("dumb", NO_ADDRESSING):
                 continue
             with self.subTest(term=term):
-                s = harness().Session(rows=25, cols=80, env={"NO87": None, **env})
-                try:
+                with Session(rows=25, cols=80, env=env) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"12")
                     s.wait_for(PROMPT + "12")
@@ -190,8 +181,8 @@ class KeysOnAPlainTerminal(unittest.TestCase):
                         with self.subTest(key=name):
                             before = len(s.output())
                             s.send(keys)
-                            harness().wait_until(lambda: len(s.output()) >= before + len(answer),
-                                                 "the answer to %s" % name)
+                            wait_until(lambda: len(s.output()) >= before + len(answer),
+                                       "the answer to %s" % name)
                             self.assertEqual(s.output()[before:], answer)
                             s.wait_for(PROMPT + entry)
                     s.send(b"\r")
@@ -200,8 +191,6 @@ class KeysOnAPlainTerminal(unittest.TestCase):
                     self.assertEqual(s.press_until_exit(tries=60), 0)
                     self.assertEqual(control_characters(s.output()), [])
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 class RedirectedBesideAPlainTerminal(unittest.TestCase):
@@ -217,12 +206,12 @@ class RedirectedBesideAPlainTerminal(unittest.TestCase):
             opts["stdin_file"] = os.path.join(directory, "in")
             with open(opts["stdin_file"], "wb") as f:
                 f.write(stdin_bytes)
-        s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": "dumb"}, **opts)
+        s = Session(rows=25, cols=80, env={"TERM": "dumb"}, **opts)
         self.addCleanup(s.close)
         if keys:
             # No prompt comes to the terminal: the run is ready for keys once it has taken the keyboard, and a
             # key typed before that would be echoed by the terminal itself.
-            harness().wait_until(lambda: not s.termios()[3] & termios.ECHO, "the keyboard in raw mode")
+            wait_until(lambda: not s.termios()[3] & termios.ECHO, "the keyboard in raw mode")
         for k, shown in keys:
             s.send(k)
             s.wait_for(shown)
@@ -273,8 +262,7 @@ class TerminalTypes(unittest.TestCase):
         ]
         for term, plain in cases:
             with self.subTest(TERM=term):
-                s = harness().Session(rows=25, cols=80, env={"NO87": None, "TERM": term, "TERMINFO": terminfo})
-                try:
+                with Session(rows=25, cols=80, env={"TERM": term, "TERMINFO": terminfo}) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"0.5\r")
                     s.wait_for("PRESS ANY KEY TO CONTINUE")
@@ -284,8 +272,6 @@ class TerminalTypes(unittest.TestCase):
                     self.assertEqual(CURSOR_QUERY in out, not plain, "the cursor query in %r" % out)
                     self.assertEqual(b"\x1b" in out, not plain, "escape sequences in %r" % out)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 if __name__ == "__main__":

@@ -4,14 +4,11 @@ and nothing of the screen; the terminal gets only what line entry shows, or noth
 is redirected too."""
 import os
 import shutil
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import TAIL, TITLE  # noqa: E402
-from pty_harness import Session  # noqa: E402
+from e2e_support import TAIL, TITLE, Session
 
 RESULT_MINUS_2 = b"The arccosine(-2 )=( 3.141592653589793 ,-1.316957896924817 )"
 

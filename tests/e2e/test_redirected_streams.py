@@ -6,13 +6,11 @@ import select
 import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, STATUS_INPUT_PAST_END, TAIL, TITLE, clean_env  # noqa: E402
+from e2e_support import PROMPT, STATUS_BREAK, STATUS_INPUT_PAST_END, TAIL, TITLE, run, spawn
 
 RESULT_HALF = b"The arccosine( .5 )= 1.047197551196598 \r\n"
 
@@ -78,8 +76,8 @@ class FullNonBlockingOutput(unittest.TestCase):
 
     def start(self):
         in_r, self.in_w = os.pipe()
-        self.proc = subprocess.Popen(PROGRAM, stdin=in_r, stdout=self.out_w, stderr=subprocess.DEVNULL,
-                                     env=clean_env(), preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
+        self.proc = spawn(stdin=in_r, stdout=self.out_w, stderr=subprocess.DEVNULL,
+                          preexec_fn=lambda: signal.signal(signal.SIGINT, signal.SIG_DFL))
         os.close(in_r)
 
     def tearDown(self):
@@ -127,7 +125,7 @@ class FullNonBlockingOutput(unittest.TestCase):
 
 class RedirectedStreams(unittest.TestCase):
     def test_a_partner_that_answers_each_prompt_once_it_is_shown_gets_every_prompt_in_time(self):
-        proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=clean_env())
+        proc = spawn(stdin=subprocess.PIPE, stdout=subprocess.PIPE)
         self.addCleanup(proc.stdout.close)
         self.addCleanup(proc.wait)
         self.addCleanup(proc.kill)
@@ -150,7 +148,7 @@ class RedirectedStreams(unittest.TestCase):
         # A packet socket keeps each write apart: the reader sees exactly how the output was cut.
         ours, theirs = socket.socketpair(socket.AF_UNIX, socket.SOCK_SEQPACKET)
         with ours, theirs:
-            proc = subprocess.run(PROGRAM, input=b"0.5\r\n", stdout=theirs, env=clean_env(), timeout=30)
+            proc = run(b"0.5\r\n", stdout=theirs)
             theirs.close()
             writes = []
             ours.setblocking(False)
@@ -179,10 +177,8 @@ class RedirectedStreams(unittest.TestCase):
             with self.subTest(contents=contents), tempfile.TemporaryFile() as f:
                 f.write(contents)
                 f.seek(0)
-                piped = subprocess.run(PROGRAM, input=contents, stdout=subprocess.PIPE, env=clean_env(),
-                                       timeout=30)
-                from_file = subprocess.run(PROGRAM, stdin=f, stdout=subprocess.PIPE, env=clean_env(),
-                                           timeout=30)
+                piped = run(contents)
+                from_file = run(f)
                 self.assertEqual(from_file.stdout, piped.stdout)
                 self.assertEqual(from_file.returncode, piped.returncode)
                 self.assertEqual(os.lseek(f.fileno(), 0, os.SEEK_CUR), taken)

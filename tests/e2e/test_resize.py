@@ -6,12 +6,9 @@ keeps its rows (cut at the new width), as xterm does."""
 import os
 import shlex
 import shutil
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, harness, result_line  # noqa: E402
-from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
+from e2e_support import INTERACTIVE_SHELL, PROGRAM, SHELL_PROMPT, Session, TmuxPane, result_line, wait_until
 
 PROMPT = "Input x? "
 TITLE = "Calculate the arccosine(x)"
@@ -115,8 +112,7 @@ class KeptRows(unittest.TestCase):
     """A terminal that keeps its rows on a resize, cut at the new width (the emulated screen does)."""
 
     def test_entry_is_laid_out_again_and_what_the_old_layout_left_is_blanked(self):
-        s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
-        try:
+        with Session(rows=25, cols=80, start_row=3) as s:
             s.wait_for(PROMPT.rstrip())
             s.send(DIGITS.encode())
             s.wait_for(PROMPT + DIGITS)
@@ -130,7 +126,7 @@ class KeptRows(unittest.TestCase):
                     lines = s.lines()
                     return lines[top:top + len(want) + 1] == want + [""] and s.cursor() == (top + down, column)
 
-                harness().wait_until(shown, "the entry %r at %d columns:\n%s" % (text, cols, "\n".join(s.lines())))
+                wait_until(shown, "the entry %r at %d columns:\n%s" % (text, cols, "\n".join(s.lines())))
 
             s.resize(25, 40)
             expect(DIGITS, 40, 60)
@@ -148,8 +144,6 @@ class KeptRows(unittest.TestCase):
             self.assertEqual(s.lines()[29], "")
             self.assertEqual(s.press_until_exit(), 0)
             self.assertEqual(s.termios(), s.initial_termios)
-        finally:
-            s.close()
 
 
 def layout(lines, width):
@@ -229,8 +223,7 @@ class NarrowKeptRows(unittest.TestCase):
     entry's line is laid out again below it at every width, the prompt wrapped over several rows."""
 
     def test_widths_down_to_one_column_and_back(self):
-        s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
-        try:
+        with Session(rows=25, cols=80, start_row=3) as s:
             s.wait_for(PROMPT.rstrip())
             s.send(b"0.24\x1b[D")  # Left
             title_row = 3
@@ -247,14 +240,14 @@ class NarrowKeptRows(unittest.TestCase):
                             s.cursor() == (title_row + 1 + offset // width, offset % width) and
                             lines[s.rows - 1] == "")
 
-                harness().wait_until(shown, "%r at %d columns:\n%s" % (text, width, "\n".join(s.lines())))
+                wait_until(shown, "%r at %d columns:\n%s" % (text, width, "\n".join(s.lines())))
 
             expect("0.24", 3, 80)
             # Nine columns first: the cursor's column shows that this terminal keeps its rows.
             for width in [9, 6, 2, 1, 80]:
                 shown = s.output().count(SHOW_CURSOR)
                 s.resize(25, width)
-                harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
                 title = title[:width]  # cut for good
                 expect("0.24", 3, width)
             s.send(b"\x1b[H")
@@ -267,8 +260,6 @@ class NarrowKeptRows(unittest.TestCase):
             s.wait_for("PRESS ANY KEY TO CONTINUE")
             self.assertEqual(s.lines()[title_row + 2], result_line(b"0.247"))
             self.assertEqual(s.press_until_exit(), 0)
-        finally:
-            s.close()
 
     def test_the_entry_follows_the_prompts_own_wrap(self):
         # (columns, the prompt's row and the rows after it): the entry starts where the prompt's wrap ends.
@@ -279,21 +270,18 @@ class NarrowKeptRows(unittest.TestCase):
         ]
         for width, want in cases:
             with self.subTest(width=width):
-                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
-                try:
+                with Session(rows=25, cols=80, start_row=3) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"12")
                     s.wait_for(PROMPT + "12")
                     shown = s.output().count(SHOW_CURSOR)
                     s.resize(25, width)
-                    harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                    wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
                     offset = len(PROMPT) + 2
-                    harness().wait_until(
+                    wait_until(
                         lambda: s.lines()[4:5 + len(want)] == want + [""] and
                         s.cursor() == (4 + offset // width, offset % width),
                         "the entry at %d columns:\n%s" % (width, "\n".join(s.lines())))
-                finally:
-                    s.close()
 
 
 class LabelRowAfterAResize(unittest.TestCase):
@@ -304,26 +292,23 @@ class LabelRowAfterAResize(unittest.TestCase):
         labels = "".join(str(k).ljust(8) for k in range(1, 11)).rstrip()
         for rows in (30, 26):
             with self.subTest(rows=rows):
-                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
-                try:
+                with Session(rows=25, cols=80, start_row=3) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"12\x14")  # Ctrl-T
-                    harness().wait_until(lambda: s.lines()[24] == labels, "the label row")
+                    wait_until(lambda: s.lines()[24] == labels, "the label row")
                     s.resize(rows, 80)
-                    harness().wait_until(lambda: s.lines()[rows - 1] == labels and s.lines()[24] == "",
-                                         "the labels on row %d only:\n%s" % (rows, "\n".join(s.lines())))
+                    wait_until(lambda: s.lines()[rows - 1] == labels and s.lines()[24] == "",
+                               "the labels on row %d only:\n%s" % (rows, "\n".join(s.lines())))
                     self.assertEqual(s.lines()[4], PROMPT + "12")
                     s.send(b"\r")
                     s.wait_for("PRESS ANY KEY TO CONTINUE")
                     self.assertEqual(s.lines()[rows - 1], labels)
                     # In the key wait the same.
                     s.resize(rows + 2, 80)
-                    harness().wait_until(lambda: s.lines()[rows + 1] == labels and s.lines()[rows - 1] == "",
-                                         "the labels on row %d only:\n%s" % (rows + 2, "\n".join(s.lines())))
+                    wait_until(lambda: s.lines()[rows + 1] == labels and s.lines()[rows - 1] == "",
+                               "the labels on row %d only:\n%s" % (rows + 2, "\n".join(s.lines())))
                     self.assertEqual(s.press_until_exit(), 0)
                     self.assertEqual(s.lines()[rows + 1], "", "the end of the run clears it")
-                finally:
-                    s.close()
 
 
 class LabelRowAtANewWidth(unittest.TestCase):
@@ -337,25 +322,22 @@ class LabelRowAtANewWidth(unittest.TestCase):
     def test_the_labels_of_the_new_width_on_the_bottom_row(self):
         for width in (44, 63, 100):
             with self.subTest(width=width):
-                s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None})
-                try:
+                with Session(rows=25, cols=80, start_row=3) as s:
                     s.wait_for(PROMPT.rstrip())
                     s.send(b"12\x14")  # Ctrl-T
-                    harness().wait_until(lambda: s.lines()[24] == self.labels(80), "the label row")
+                    wait_until(lambda: s.lines()[24] == self.labels(80), "the label row")
                     shown = s.output().count(SHOW_CURSOR)
                     s.resize(25, width)
-                    harness().wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
-                    harness().wait_until(lambda: s.lines()[24] == self.labels(width),
-                                         "the labels at %d columns:\n%s" % (width, "\n".join(s.lines())))
+                    wait_until(lambda: s.output().count(SHOW_CURSOR) > shown, "the run to follow")
+                    wait_until(lambda: s.lines()[24] == self.labels(width),
+                               "the labels at %d columns:\n%s" % (width, "\n".join(s.lines())))
                     self.assertEqual(s.lines()[4], PROMPT + "12")
                     s.send(b"\r")
                     s.wait_for("PRESS ANY KEY TO CONTINUE")
                     s.resize(25, 80)
-                    harness().wait_until(lambda: s.lines()[24] == self.labels(80),
-                                         "the labels back at 80 columns in the key wait:\n%s" % "\n".join(s.lines()))
+                    wait_until(lambda: s.lines()[24] == self.labels(80),
+                               "the labels back at 80 columns in the key wait:\n%s" % "\n".join(s.lines()))
                     self.assertEqual(s.press_until_exit(), 0)
-                finally:
-                    s.close()
 
 
 class EntryOfRedirectedInputAtANewSize(unittest.TestCase):
@@ -364,26 +346,25 @@ class EntryOfRedirectedInputAtANewSize(unittest.TestCase):
 
     def test_the_shown_entry_follows_the_new_width(self):
         read_end, write_end = os.pipe()
-        s = harness().Session(rows=25, cols=80, start_row=3, env={"NO87": None}, stdin_file="/dev/fd/%d" % read_end)
-        os.close(read_end)
-        try:
-            # Redirected bytes gather sixteen at a time: the first 48 show.
-            os.write(write_end, DIGITS.encode())
-            shown = DIGITS[:48]
-            harness().wait_until(lambda: PROMPT + shown in s.lines(), "the digits shown")
-            top = s.lines().index(PROMPT + shown)
-            s.resize(25, 40)
-            want = [w.rstrip() for w in rows_of(shown, 40)]
-            harness().wait_until(lambda: s.lines()[top:top + len(want) + 1] == want + [""], "the entry at 40 columns")
-            os.write(write_end, b"\r\n")
-            s.wait_for("PRESS ANY KEY TO CONTINUE")
-            os.close(write_end)
-            write_end = -1
-            self.assertEqual(s.wait_exit(), 0)
-        finally:
-            if write_end >= 0:
+        with Session(rows=25, cols=80, start_row=3, stdin_file="/dev/fd/%d" % read_end) as s:
+            os.close(read_end)
+            try:
+                # Redirected bytes gather sixteen at a time: the first 48 show.
+                os.write(write_end, DIGITS.encode())
+                shown = DIGITS[:48]
+                wait_until(lambda: PROMPT + shown in s.lines(), "the digits shown")
+                top = s.lines().index(PROMPT + shown)
+                s.resize(25, 40)
+                want = [w.rstrip() for w in rows_of(shown, 40)]
+                wait_until(lambda: s.lines()[top:top + len(want) + 1] == want + [""], "the entry at 40 columns")
+                os.write(write_end, b"\r\n")
+                s.wait_for("PRESS ANY KEY TO CONTINUE")
                 os.close(write_end)
-            s.close()
+                write_end = -1
+                self.assertEqual(s.wait_exit(), 0)
+            finally:
+                if write_end >= 0:
+                    os.close(write_end)
 
 
 if __name__ == "__main__":

@@ -3,12 +3,10 @@
 the run neither crashes nor hangs, and ends with the status of the end it came to."""
 import os
 import subprocess
-import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import (PROGRAM, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW,  # noqa: E402
-                          clean_env, harness)
+from e2e_support import (STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END, STATUS_OVERFLOW, Session, run,
+                         spawn)
 
 
 class FailingHandles(unittest.TestCase):
@@ -16,8 +14,7 @@ class FailingHandles(unittest.TestCase):
         for typed, status in ((b"0.5\r\n", 0), (b"1e308\r\n", STATUS_OVERFLOW), (b"abc\r\n2\r\n", 0)):
             with self.subTest(typed=typed):
                 with open("/dev/full", "wb") as full:
-                    p = subprocess.run(PROGRAM, input=typed, stdout=full, stderr=subprocess.PIPE,
-                                       env=clean_env(), timeout=30)
+                    p = run(typed, stdout=full)
                 self.assertEqual(p.returncode, status)
                 self.assertEqual(p.stderr, b"")
 
@@ -25,8 +22,7 @@ class FailingHandles(unittest.TestCase):
         read_end, write_end = os.pipe()
         os.close(read_end)
         try:
-            p = subprocess.run(PROGRAM, input=b"2\r\n\r\n", stdout=write_end, stderr=subprocess.PIPE,
-                               env=clean_env(), timeout=30)
+            p = run(b"2\r\n\r\n", stdout=write_end)
         finally:
             os.close(write_end)
         # Not killed by SIGPIPE, and the dialogue ran to its end.
@@ -38,14 +34,12 @@ class FailingHandles(unittest.TestCase):
         # handle: the report of a read failure would go into it.
         for typed, status in ((b"0.5\r\n", 0), (b"1e308\r\n", STATUS_OVERFLOW)):
             with self.subTest(typed=typed):
-                p = subprocess.run(PROGRAM, input=typed, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
-                                   preexec_fn=lambda: os.close(1))
+                p = run(typed, stdout=None, preexec_fn=lambda: os.close(1))
                 self.assertEqual(p.returncode, status)
                 self.assertEqual(p.stderr, b"")
 
     def test_closed_standard_input_is_a_device_error(self):
-        p = subprocess.run(PROGRAM, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=clean_env(), timeout=30,
-                           preexec_fn=lambda: os.close(0))
+        p = run(None, preexec_fn=lambda: os.close(0))
         self.assertEqual(p.returncode, STATUS_DEVICE_IO_ERROR)
         self.assertIn(b"\r\nDevice I/O error in module MERIDOLT at address ", p.stdout)
 
@@ -55,8 +49,7 @@ class FailingHandles(unittest.TestCase):
         # there with that error's status (its report cannot be written
         # either) instead of going on to wait for input that never comes.
         with open("/dev/null", "rb") as read_only:
-            proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE,
-                                    env=clean_env())
+            proc = spawn(stdin=subprocess.PIPE, stdout=read_only, stderr=subprocess.PIPE)
             try:
                 status = proc.wait(timeout=15)
             finally:
@@ -69,8 +62,7 @@ class FailingHandles(unittest.TestCase):
 
     def test_input_from_dev_null_reports_input_past_end(self):
         with open("/dev/null", "rb") as null:
-            p = subprocess.run(PROGRAM, stdin=null, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               env=clean_env(), timeout=30)
+            p = run(null)
         self.assertEqual(p.returncode, STATUS_INPUT_PAST_END)
         self.assertIn(b"\r\nInput past end of file in module MERIDOLT at address ", p.stdout)
         self.assertNotIn(b"Hit any key", p.stdout)
@@ -79,8 +71,7 @@ class FailingHandles(unittest.TestCase):
         # A descriptor left non-blocking by the parent, with a slow reader.
         read_end, write_end = os.pipe()
         os.set_blocking(write_end, False)
-        proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL,
-                                env=clean_env())
+        proc = spawn(stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.DEVNULL)
         os.close(write_end)
         proc.stdin.write(b"-3\r\n\r\n")
         proc.stdin.close()
@@ -98,16 +89,13 @@ class FailingHandles(unittest.TestCase):
 
 class SilentTerminal(unittest.TestCase):
     def test_terminal_that_never_answers_the_position_query(self):
-        s = harness().Session(env={"NO87": None}, answer_cpr=False)
-        try:
+        with Session(answer_cpr=False) as s:
             s.wait_for("Input x?", timeout=30)
             s.send(b"0.5\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE", timeout=30)
             s.send(b"k")
             self.assertEqual(s.wait_exit(timeout=30), 0)
             self.assertEqual(s.termios(), s.initial_termios)
-        finally:
-            s.close()
 
 
 if __name__ == "__main__":

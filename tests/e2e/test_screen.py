@@ -2,12 +2,10 @@
 """The dialogue on an emulated terminal: where each line lands, its colours, the cursor, the bottom row that
 never moves, and the terminal as it was found after the run."""
 import os
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pty_harness import Session, wait_until  # noqa: E402
+from e2e_support import Session, wait_until
 
 BOTTOM = "BOTTOM ROW KEEPS THIS"
 

@@ -6,12 +6,10 @@ import os
 import re
 import signal
 import subprocess
-import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, TAIL, TITLE, clean_env, harness  # noqa: E402
+from e2e_support import PROMPT, SOFTWARE, TAIL, TITLE, Session, assert_terminal_put_back, run, wait_until
 
 SOURCE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
@@ -26,14 +24,13 @@ PAST_END = b"\r\nInput past end of file in module MERIDOLT at address 1000:0037\
 def piped_run(stdin_bytes, args=(), env=None, stdout=subprocess.PIPE):
     """Runs the program on a pipe that holds stdin_bytes, its write end closed. Returns the exit status, what
     it wrote, its standard error and the bytes it left in the pipe: the test keeps a second read end of the
-    pipe, and reads from it what is still there once the program has ended."""
+    pipe, and reads from it what is still there once the program has ended. args, env, stdout: as run's."""
     r, w = os.pipe()
     os.write(w, stdin_bytes)
     os.close(w)
     kept = os.dup(r)
     try:
-        p = subprocess.run(PROGRAM + list(args), stdin=r, stdout=stdout, stderr=subprocess.PIPE,
-                           env=env or clean_env(), timeout=30)
+        p = run(r, args=args, env=env, stdout=stdout)
     finally:
         os.close(r)
     try:
@@ -93,11 +90,9 @@ class RedirectedRuns(unittest.TestCase):
                 self.assertEqual(err, b"")
 
     def test_software_arithmetic_ends_with_the_same_statuses(self):
-        env = clean_env()
-        env["NO87"] = ""
         for typed, written, status, unread in REDIRECTED_RUNS:
             with self.subTest(typed=typed):
-                self.assertEqual(piped_run(typed, env=env), (status, written, b"", unread))
+                self.assertEqual(piped_run(typed, env=SOFTWARE), (status, written, b"", unread))
 
 
 def project_version():
@@ -130,33 +125,25 @@ class Options(unittest.TestCase):
                 self.assertIn(piece, out)
 
     def test_at_a_terminal_they_write_their_text_and_nothing_else(self):
-        h = harness()
         for option in ("--help", "--version"):
             with self.subTest(option=option):
                 _, text, _, _ = piped_run(b"", [option])
-                s = h.Session(args=[option])
-                try:
+                with Session(args=[option]) as s:
                     self.assertEqual(s.wait_exit(), 0)
                     # The terminal's own output processing makes CR LF of each LF; no control sequence, no
                     # query, and its settings as they were.
                     self.assertEqual(s.output().replace(b"\r\n", b"\n"), text)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
     def test_with_output_redirected_the_terminal_gets_nothing(self):
-        h = harness()
         for option in ("--help", "--version"):
             with self.subTest(option=option):
                 _, text, _, _ = piped_run(b"", [option])
                 with tempfile.NamedTemporaryFile(suffix=".out") as out:
-                    s = h.Session(args=[option], stdout_file=out.name)
-                    try:
+                    with Session(args=[option], stdout_file=out.name) as s:
                         self.assertEqual(s.wait_exit(), 0)
                         self.assertEqual(s.output(), b"")
                         self.assertEqual(s.termios(), s.initial_termios)
-                    finally:
-                        s.close()
                     self.assertEqual(out.read(), text)
 
     def test_a_text_that_cannot_be_written_is_a_failure(self):
@@ -186,13 +173,11 @@ class TerminalEnds(unittest.TestCase):
     ]
 
     def test_each_end_has_its_status(self):
-        h = harness()
         for name, action, shown, key_wait, status in self.CASES:
             with self.subTest(name):
-                s = h.Session(env={"NO87": None})
-                try:
+                with Session() as s:
                     s.wait_for("Input x?")
-                    h.wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
+                    wait_until(lambda: not s.cursor_hidden(), "the cursor at the prompt")
                     if isinstance(action, bytes):
                         s.send(action)
                     else:
@@ -201,9 +186,7 @@ class TerminalEnds(unittest.TestCase):
                     if key_wait:
                         s.wait_for("Hit any key to return to system")
                     self.assertEqual(s.press_until_exit(tries=60), status)
-                    h.assert_terminal_put_back(self, s)
-                finally:
-                    s.close()
+                    assert_terminal_put_back(self, s)
 
 
 if __name__ == "__main__":

@@ -11,13 +11,12 @@ import resource
 import select
 import signal
 import subprocess
-import sys
 import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, PROMPT, STATUS_BREAK, clean_env, default_signals, harness  # noqa: E402
+from e2e_support import (PROMPT, STATUS_BREAK, Session, assert_terminal_put_back, default_signals, spawn,
+                         wait_until)
 
 # The crash test must leave no core file behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -40,8 +39,8 @@ class Redirected:
     """The program with standard input and output on pipes that stay open."""
 
     def __init__(self, preexec_fn=default_signals):
-        self.proc = subprocess.Popen(PROGRAM, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=clean_env(), preexec_fn=preexec_fn)
+        self.proc = spawn(stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, preexec_fn=preexec_fn)
         self.out = b""
 
     def wait_for(self, text, timeout=15):
@@ -128,48 +127,36 @@ class RedirectedSignals(unittest.TestCase):
 
 
 class TerminalSignals(unittest.TestCase):
-    def session(self, **options):
-        return harness().Session(env={"NO87": None}, **options)
-
-    def assert_terminal_put_back(self, s):
-        harness().assert_terminal_put_back(self, s)
-
     def test_terminating_signals_during_line_entry_and_the_key_wait_put_the_terminal_back(self):
         phases = (("line entry", b"0.5", "Input x? 0.5"), ("key wait", b"1e308\r", "Hit any key to return to system"))
         for phase, typed, shown in phases:
             for sig in (signal.SIGTERM, signal.SIGHUP):
                 with self.subTest(phase=phase, signal=sig.name):
-                    s = self.session()
-                    try:
+                    with Session() as s:
                         s.wait_for("Input x?")
                         s.send(typed)
                         s.wait_for(shown)
                         s.kill(sig)
                         self.assertEqual(s.wait_exit(timeout=15), 128 + sig)
-                        self.assert_terminal_put_back(s)
-                    finally:
-                        s.close()
+                        assert_terminal_put_back(self, s)
 
     def test_keys_typed_while_the_run_was_frozen_stay_for_the_shell(self):
         # SIGSTOP cannot be caught: the keys typed meanwhile wait in the terminal, unread. A SIGTERM and the
         # continue end the run: its restore keeps them queued for whoever reads next, unechoed.
-        s = self.session()
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
-            harness().wait_until(lambda: not s.termios()[3] & termios.ICANON, "the keyboard in raw mode")
+            wait_until(lambda: not s.termios()[3] & termios.ICANON, "the keyboard in raw mode")
             os.kill(s.pid, signal.SIGSTOP)
-            harness().wait_until(lambda: process_state(s.pid) == "T", "the run to be stopped")
+            wait_until(lambda: process_state(s.pid) == "T", "the run to be stopped")
             s.send(b"abc")
-            harness().wait_until(lambda: queued(s.slave) == 3, "the keys in the terminal")
+            wait_until(lambda: queued(s.slave) == 3, "the keys in the terminal")
             os.kill(s.pid, signal.SIGTERM)
             os.kill(s.pid, signal.SIGCONT)
             self.assertEqual(s.wait_exit(), 128 + signal.SIGTERM)
-            self.assert_terminal_put_back(s)
+            assert_terminal_put_back(self, s)
             echoed, typed = s.next_reader()
             self.assertEqual(typed, b"abc")
             self.assertEqual(echoed, b"")
-        finally:
-            s.close()
 
     def test_terminal_that_goes_away_ends_the_run(self):
         # The far side of the terminal closes (a dropped connection): the
@@ -179,20 +166,16 @@ class TerminalSignals(unittest.TestCase):
         # first, and under nohup, where no signal comes at all.
         for phase, ignored in itertools.product(("line entry", "key wait"), ((), (signal.SIGHUP,))):
             with self.subTest(phase=phase, ignored=[sig.name for sig in ignored]):
-                s = self.session(ignored_signals=ignored)
-                try:
+                with Session(ignored_signals=ignored) as s:
                     s.wait_for("Input x?")
                     if phase == "key wait":
                         s.send(b"1e308\r")
                         s.wait_for("Hit any key to return to system")
                     os.close(s.master)
                     self.assertEqual(s.proc.wait(timeout=15), 128 + signal.SIGHUP)
-                finally:
-                    s.close()
 
     def test_ctrl_c_while_x_is_typed(self):
-        s = self.session()
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             s.send(b"0.5")
             s.wait_for("Input x? 0.5")
@@ -200,13 +183,10 @@ class TerminalSignals(unittest.TestCase):
             s.wait_for("Hit any key to return to system")
             self.assertIn("Input x? 0.5*Break*", "\n".join(s.lines()))
             self.assertEqual(s.press_until_exit(), STATUS_BREAK)
-            self.assert_terminal_put_back(s)
-        finally:
-            s.close()
+            assert_terminal_put_back(self, s)
 
     def test_sigint_from_outside_while_x_is_typed_then_dropped_in_the_key_wait(self):
-        s = self.session()
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             s.send(b"12")
             s.wait_for("Input x? 12")
@@ -217,13 +197,10 @@ class TerminalSignals(unittest.TestCase):
             with self.assertRaises(AssertionError):
                 s.wait_exit(timeout=1.5)
             self.assertEqual(s.press_until_exit(), STATUS_BREAK)
-            self.assert_terminal_put_back(s)
-        finally:
-            s.close()
+            assert_terminal_put_back(self, s)
 
     def test_sigint_during_the_dialogues_key_wait_is_dropped(self):
-        s = self.session()
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             s.send(b"0.5\r")
             s.wait_for("PRESS ANY KEY TO CONTINUE")
@@ -233,9 +210,7 @@ class TerminalSignals(unittest.TestCase):
             s.send(b"k")
             self.assertEqual(s.wait_exit(timeout=15), 0)
             self.assertNotIn("*Break*", "\n".join(s.lines()))
-            self.assert_terminal_put_back(s)
-        finally:
-            s.close()
+            assert_terminal_put_back(self, s)
 
     def test_the_program_starts_with_default_signals_whatever_the_runner_ignores_or_blocks(self):
         # The runner may have been started by nohup or as a background job of a script: SIGHUP, SIGINT and
@@ -250,33 +225,30 @@ class TerminalSignals(unittest.TestCase):
                     else:
                         self.addCleanup(signal.pthread_sigmask, signal.SIG_SETMASK,
                                         signal.pthread_sigmask(signal.SIG_BLOCK, {sig}))
-                    s = self.session()
+                    # The runner's signals as they were before the next case, whatever came of this one.
                     try:
-                        s.wait_for("Input x?")
-                        s.send(b"12")
-                        s.wait_for("Input x? 12")
-                        s.kill(sig)
-                        if ends_with is None:
-                            s.wait_for("Hit any key to return to system")
-                            self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
-                            self.assertEqual(s.press_until_exit(), STATUS_BREAK)
-                        else:
-                            self.assertEqual(s.wait_exit(timeout=15), ends_with)
-                        self.assert_terminal_put_back(s)
+                        with Session() as s:
+                            s.wait_for("Input x?")
+                            s.send(b"12")
+                            s.wait_for("Input x? 12")
+                            s.kill(sig)
+                            if ends_with is None:
+                                s.wait_for("Hit any key to return to system")
+                                self.assertIn("Input x? 12*Break*", "\n".join(s.lines()))
+                                self.assertEqual(s.press_until_exit(), STATUS_BREAK)
+                            else:
+                                self.assertEqual(s.wait_exit(timeout=15), ends_with)
+                            assert_terminal_put_back(self, s)
                     finally:
-                        s.close()
                         self.doCleanups()
 
     def test_crash_signal_puts_the_terminal_back_and_dies_of_it(self):
-        s = self.session()
-        try:
+        with Session() as s:
             s.wait_for("Input x?")
             s.kill(signal.SIGSEGV)
             status = s.wait_exit(timeout=15)
             self.assertIn(status, (-signal.SIGSEGV, 128 + signal.SIGSEGV))
-            self.assert_terminal_put_back(s)
-        finally:
-            s.close()
+            assert_terminal_put_back(self, s)
 
 
 if __name__ == "__main__":

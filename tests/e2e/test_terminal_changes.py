@@ -8,14 +8,12 @@ import os
 import shlex
 import shutil
 import signal
-import sys
 import tempfile
 import termios
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from e2e_support import PROGRAM, harness, result_line  # noqa: E402
-from tmux_pane import INTERACTIVE_SHELL, SHELL_PROMPT, TmuxPane  # noqa: E402
+from e2e_support import (DEVICE_ATTRIBUTES_ANSWER, INTERACTIVE_SHELL, PROGRAM, SHELL_PROMPT, Session, TmuxPane,
+                         result_line, wait_until)
 
 PROMPT = "Input x? "
 HIT_ANY_KEY = "Hit any key to return to system"
@@ -480,29 +478,30 @@ class KeysFromATerminalThatIsNotTheControllingOne(unittest.TestCase):
 
     def test_the_keys_typed_after_a_stop_stay_unread(self):
         keys_master, keys_slave = os.openpty()
+        self.addCleanup(os.close, keys_slave)
+        self.addCleanup(os.close, keys_master)
         out = tempfile.NamedTemporaryFile(prefix="meridolt-out-", delete=False)
         out.close()
         self.addCleanup(os.unlink, out.name)
-        s = harness().Session(stdin_file=os.ttyname(keys_slave), stdout_file=out.name, env={"NO87": None})
-        try:
-            harness().wait_until(lambda: not termios.tcgetattr(keys_slave)[3] & termios.ICANON,
-                                 "the keyboard in raw mode")
-            harness().wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait for a key")
+        with Session(stdin_file=os.ttyname(keys_slave), stdout_file=out.name) as s:
+            wait_until(lambda: not termios.tcgetattr(keys_slave)[3] & termios.ICANON,
+                       "the keyboard in raw mode")
+            wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait for a key")
             os.kill(s.pid, signal.SIGTSTP)
-            harness().wait_until(lambda: termios.tcgetattr(keys_slave)[3] & termios.ICANON,
-                                 "the keyboard given back")
-            harness().wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait after the stop")
+            wait_until(lambda: termios.tcgetattr(keys_slave)[3] & termios.ICANON,
+                       "the keyboard given back")
+            wait_until(lambda: sleeps_in_poll(s.pid), "the run to wait after the stop")
             def queued():
                 count = array.array("i", [0])
                 fcntl.ioctl(keys_slave, termios.FIONREAD, count)
                 return count[0]
 
             os.write(keys_master, b"abc\n")
-            harness().wait_until(lambda: queued() == 4 or s.proc.poll() is not None, "the keys in the terminal")
+            wait_until(lambda: queued() == 4 or s.proc.poll() is not None, "the keys in the terminal")
             # A resize wakes the run once more: by the time it waits again (or has ended) it has seen the keys.
             s.resize(25, 60)
-            harness().wait_until(lambda: s.proc.poll() is not None or sleeps_in_poll(s.pid),
-                                 "the run to wait again after the resize")
+            wait_until(lambda: s.proc.poll() is not None or sleeps_in_poll(s.pid),
+                       "the run to wait again after the resize")
             self.assertIsNone(s.proc.poll(), "the run ended: it read the keys")
             self.assertEqual(queued(), 4, "keys taken from the shell's terminal")
             s.kill(signal.SIGTERM)
@@ -510,10 +509,6 @@ class KeysFromATerminalThatIsNotTheControllingOne(unittest.TestCase):
             self.assertEqual(os.read(keys_slave, 16), b"abc\n")
             with open(out.name, "rb") as f:
                 self.assertNotIn(b"abc", f.read())
-        finally:
-            s.close()
-            os.close(keys_master)
-            os.close(keys_slave)
 
 
 class CursorQuery(unittest.TestCase):
@@ -529,16 +524,15 @@ class CursorQuery(unittest.TestCase):
         # A position that comes after the attributes is no answer: the run decides when the attributes come,
         # not at the end of the wait for the position.
         ("answers device attributes, then a late position", False,
-         harness().DEVICE_ATTRIBUTES_ANSWER + b"\x1b[5;1R", b""),
+         DEVICE_ATTRIBUTES_ANSWER + b"\x1b[5;1R", b""),
     ]
 
     def test_the_dialogue_is_right_whatever_the_terminal_answers(self):
         rows = 25
         for name, cpr, da, typeahead in self.CASES:
             with self.subTest(name):
-                s = harness().Session(rows=rows, cols=80, answer_cpr=cpr, answer_da=da, typeahead=typeahead,
-                                      prefill=b"\x1b[%dH%s\x1b[5H" % (rows, self.BOTTOM.encode()), env={"NO87": None})
-                try:
+                with Session(rows=rows, cols=80, answer_cpr=cpr, answer_da=da, typeahead=typeahead,
+                             prefill=b"\x1b[%dH%s\x1b[5H" % (rows, self.BOTTOM.encode())) as s:
                     s.wait_for(PROMPT.rstrip())
                     if not typeahead:
                         s.send(b"0.5\r")
@@ -553,8 +547,6 @@ class CursorQuery(unittest.TestCase):
                     s.send(b"k")
                     self.assertEqual(s.wait_exit(), 0)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 class LatePositionReport(unittest.TestCase):
@@ -569,9 +561,8 @@ class LatePositionReport(unittest.TestCase):
         rows = 25
         for column in self.COLUMNS:
             with self.subTest(column=column):
-                s = harness().Session(rows=rows, cols=80, env={"NO87": None}, cpr_delay=0.3,
-                                      prefill=b"\x1b[1;%dH" % column)
-                try:
+                with Session(rows=rows, cols=80, cpr_delay=0.3,
+                             prefill=b"\x1b[1;%dH" % column) as s:
                     s.wait_for(PROMPT.rstrip())
                     self.assertEqual(s.lines()[rows - 3:rows - 1],
                                      ["Calculate the arccosine(x)", PROMPT.rstrip()], "not at the bottom")
@@ -586,8 +577,6 @@ class LatePositionReport(unittest.TestCase):
                     s.send(b"k")
                     self.assertEqual(s.wait_exit(), 0)
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 class AnswersWithRedirectedInput(unittest.TestCase):
@@ -611,32 +600,31 @@ class AnswersWithRedirectedInput(unittest.TestCase):
         for name, cpr_delay, da_delay, typeahead, typed_after in self.CASES:
             with self.subTest(name):
                 read_end, write_end = os.pipe()
-                s = harness().Session(rows=25, cols=80, env={"NO87": None}, stdin_file="/dev/fd/%d" % read_end,
-                                      cpr_delay=cpr_delay, da_delay=da_delay, typeahead=typeahead)
-                os.close(read_end)
-                try:
-                    s.wait_for(PROMPT.rstrip())
-                    if typed_after:
-                        s.wait_answers_sent()
-                        s.send(typed_after)
-                    os.write(write_end, b"0.5\r\nk")
-                    os.close(write_end)
-                    write_end = -1
-                    self.assertEqual(s.wait_exit(), 0)
-                    # Keys typed once the answers are in are echoed by the terminal, wherever its cursor is.
-                    want = result_line(b"0.5")
-                    self.assertTrue(any(want in line for line in s.lines()), "\n".join(s.lines()))
-                    s.wait_answers_sent()
-                    echoed, queued = s.next_reader()
-                    # The line typed ahead went through the terminal's line editing, which made its Enter a line
-                    # feed.
-                    self.assertEqual(queued, typeahead.replace(b"\r", b"\n") + typed_after)
-                    self.assertEqual(echoed, b"", "echoed after the run")
-                    self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    if write_end >= 0:
+                with Session(rows=25, cols=80, stdin_file="/dev/fd/%d" % read_end,
+                             cpr_delay=cpr_delay, da_delay=da_delay, typeahead=typeahead) as s:
+                    os.close(read_end)
+                    try:
+                        s.wait_for(PROMPT.rstrip())
+                        if typed_after:
+                            s.wait_answers_sent()
+                            s.send(typed_after)
+                        os.write(write_end, b"0.5\r\nk")
                         os.close(write_end)
-                    s.close()
+                        write_end = -1
+                        self.assertEqual(s.wait_exit(), 0)
+                        # Keys typed once the answers are in are echoed by the terminal, wherever its cursor is.
+                        want = result_line(b"0.5")
+                        self.assertTrue(any(want in line for line in s.lines()), "\n".join(s.lines()))
+                        s.wait_answers_sent()
+                        echoed, queued = s.next_reader()
+                        # The line typed ahead went through the terminal's line editing, which made its Enter a line
+                        # feed.
+                        self.assertEqual(queued, typeahead.replace(b"\r", b"\n") + typed_after)
+                        self.assertEqual(echoed, b"", "echoed after the run")
+                        self.assertEqual(s.termios(), s.initial_termios)
+                    finally:
+                        if write_end >= 0:
+                            os.close(write_end)
 
 
 class AnswersWithInputFromAFile(unittest.TestCase):
@@ -657,9 +645,8 @@ class AnswersWithInputFromAFile(unittest.TestCase):
                 typed.write(b"0.5\r\n")
                 typed.close()
                 self.addCleanup(os.unlink, typed.name)
-                s = harness().Session(rows=25, cols=80, env={"NO87": None}, stdin_file=typed.name,
-                                      cpr_delay=cpr_delay, da_delay=da_delay)
-                try:
+                with Session(rows=25, cols=80, stdin_file=typed.name,
+                             cpr_delay=cpr_delay, da_delay=da_delay) as s:
                     self.assertEqual(s.wait_exit(), 0)
                     self.assertTrue(any(result_line(b"0.5") in line for line in s.lines()), "\n".join(s.lines()))
                     s.wait_answers_sent()
@@ -669,8 +656,6 @@ class AnswersWithInputFromAFile(unittest.TestCase):
                     self.assertEqual(echoed, b"", "echoed after the run")
                     self.assertEqual(queued, b"", "left for the next reader")
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 # xterm's keypad: what each key sends in application keypad mode, and in normal mode.
@@ -706,8 +691,7 @@ class KeypadInATerminal(unittest.TestCase):
     def test_the_keypad_in_either_mode(self):
         for mode, keypad in (("application", APPLICATION_KEYPAD), ("normal", NORMAL_KEYPAD)):
             with self.subTest(mode=mode):
-                s = harness().Session(rows=25, cols=80, env={"NO87": None})
-                try:
+                with Session(rows=25, cols=80) as s:
                     s.wait_for(PROMPT.rstrip())
                     for n, c in enumerate(KEYPAD_NUMBER, start=1):
                         s.send(keypad[c])
@@ -721,8 +705,6 @@ class KeypadInATerminal(unittest.TestCase):
                     # The keypad is left in normal mode (ESC >), if it was switched at all (ESC =).
                     self.assertLessEqual(out.rfind(b"\x1b="), out.rfind(b"\x1b>"), "keypad left in application mode")
                     self.assertEqual(s.termios(), s.initial_termios)
-                finally:
-                    s.close()
 
 
 if __name__ == "__main__":

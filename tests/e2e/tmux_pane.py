@@ -2,6 +2,7 @@
 """One tmux server of a test's own with a single pane: keys sent by tmux's key names, the pane's text and state
 read back through tmux's own commands.
 
+    from e2e_support import TmuxPane
     pane = TmuxPane(test, "bash --norc -i")
     pane.wait_for("$")
     pane.keys("-l", "echo hi")
@@ -42,7 +43,7 @@ class TmuxPane:
         # The first command starts the server, and what the pane runs inherits its blocked signals: none, whatever
         # the test runner was started with.
         return subprocess.run(["tmux", "-S", self.socket, *args], check=True, capture_output=True, text=True,
-                              timeout=30, preexec_fn=e2e_support.default_signals).stdout
+                              timeout=e2e_support.PANE_TIMEOUT, preexec_fn=e2e_support.default_signals).stdout
 
     def keys(self, *names):
         self.tmux("send-keys", "-t", "t", *names)
@@ -56,19 +57,29 @@ class TmuxPane:
         """A tmux format variable of the pane, such as keypad_flag."""
         return self.tmux("display-message", "-p", "-t", "t", "#{%s}" % variable).strip()
 
-    def wait(self, predicate, what, timeout=30):
+    def numbers(self, *variables):
+        """Numeric format variables of the pane, such as cursor_y, read at one moment: a tuple of ints."""
+        text = self.tmux("display-message", "-p", "-t", "t", " ".join("#{%s}" % v for v in variables))
+        return tuple(int(v) for v in text.split())
+
+    def cursor(self):
+        """(row, col) of the pane's cursor, 0-based."""
+        return self.numbers("cursor_y", "cursor_x")
+
+    def wait(self, predicate, what, timeout=e2e_support.PANE_TIMEOUT):
         deadline = time.monotonic() + timeout
         while not predicate():
             if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; pane:\n%s" % (what, "\n".join(self.lines())))
+                raise AssertionError("timed out waiting for %s; cursor at %r, pane:\n%s"
+                                     % (what, self.cursor(), "\n".join(self.lines())))
             time.sleep(0.05)
 
-    def wait_for(self, text, timeout=30):
+    def wait_for(self, text, timeout=e2e_support.PANE_TIMEOUT):
         """Wait until a row of the pane holds text; the rows then."""
         self.wait(lambda: any(text in line for line in self.lines()), repr(text), timeout)
         return self.lines()
 
-    def run_in_shell(self, command, timeout=30):
+    def run_in_shell(self, command, timeout=e2e_support.PANE_TIMEOUT):
         """Type command at the pane's shell and wait until it has run."""
         marker = self.path("done-%d" % time.monotonic_ns())
         self.keys("-l", "%s; : > %s" % (command, marker))
