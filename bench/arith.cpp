@@ -89,7 +89,8 @@ void dialogue_complex(benchmark::State& state, const arith::backend& b) {
     const operands& o = ops();
     over_operands(state, 0, [&](std::size_t i) {
         module_variables v{o.radicand[i] + 1, 0, 0, 0, 0};
-        if (takes_complex_branch(v)) evaluate_complex_branch(v);
+        run_state run;
+        if (takes_complex_branch(v)) evaluate_complex_branch(v, run);
         benchmark::DoNotOptimize(v);
     });
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "keyboard/key_decoder.h"
+#include "host/terminal.h"
 #include "host/tty_input.h"
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
@@ -156,6 +157,27 @@ double thread_cpu_seconds() {
 
 enum class waiter { read_key, key_wait_loop, blocking_read };
 
+// A run whose keys come from the terminal given, taken as start-up takes
+// the keyboard; standard input is put back after it.
+struct keyboard_run {
+    run_state run{.input_redirected = false, .output_redirected = true};
+    key_queue keys;
+    console_device console{run, keys};
+    keyboard_state keyboard{console};
+    int saved_input = ::dup(0);
+
+    explicit keyboard_run(int terminal) {
+        ::dup2(terminal, 0);
+        terminal_open({.input_redirected = false, .output_redirected = true});
+        terminal_take(screen_question::not_asked, keys);
+    }
+    ~keyboard_run() {
+        terminal_reset();
+        ::dup2(saved_input, 0);
+        ::close(saved_input);
+    }
+};
+
 // A key typed after 2 seconds into a pseudo-terminal; the wait is timed in
 // processor time.
 void wait_two_seconds(benchmark::State& st, waiter how) {
@@ -174,14 +196,14 @@ void wait_two_seconds(benchmark::State& st, waiter how) {
         double c0 = thread_cpu_seconds();
         if (how == waiter::read_key) {
             // Line entry's wait.
-            tty_input_open(slave);
-            benchmark::DoNotOptimize(read_key(input_wait::until_input));
-            while (key_waiting()) read_key(input_wait::at_once);
+            keyboard_run run(slave);
+            benchmark::DoNotOptimize(read_key(run.keyboard, input_wait::until_input));
+            while (key_waiting(run.keyboard)) read_key(run.keyboard, input_wait::at_once);
         } else if (how == waiter::key_wait_loop) {
             // The dialogue's key wait: polling, with the sleep in between.
-            tty_input_open(slave);
-            while (poll_key().empty()) wait_for_key();
-            while (key_waiting()) read_key(input_wait::at_once);
+            keyboard_run run(slave);
+            while (poll_key(run.keyboard).empty()) wait_for_key(run.keyboard);
+            while (key_waiting(run.keyboard)) read_key(run.keyboard, input_wait::at_once);
         } else {
             char b[8];
             benchmark::DoNotOptimize(::read(slave, b, sizeof b));

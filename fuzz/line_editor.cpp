@@ -724,22 +724,30 @@ void set_size(int columns, int rows) {
     ::ioctl(pty_master, TIOCSWINSZ, &size);
 }
 
-// Each input is a run of its own.
+// Each input is a run of its own: what outlives a run in the process (the
+// signals' state, the terminal's) starts over; the run's own state is made
+// anew (entry_loop_run).
 void reset_run() {
     remove_signal_handlers();
     clear_pending_signals();
-    end_code = 0;
-    output_closed = false;
-    reset_errors();
-    reset_end_of_run();
-    set_run_end_handler(carry_out_run_end);
-    reset_console();
+    clear_error_trap();
     terminal_reset();
-    tty_input_reset();
-    reset_keyboard_reading();
-    reset_line_entry();
-    reset_redirected_input();
 }
+
+// The state that run_program owns for a run, and its end, which comes back
+// as run_exit.
+struct entry_loop_run {
+    run_state run;
+    key_queue keys;
+    console_device console{run, keys};
+    keyboard_state keyboard{console};
+    run_ending ending{run, console, keyboard, run_leaves::by_throwing_run_exit};
+
+    explicit entry_loop_run(run_state handles) : run(handles) { set_run_end_handler(&ending); }
+    ~entry_loop_run() { set_run_end_handler(nullptr); }
+    entry_loop_run(const entry_loop_run&) = delete;
+    entry_loop_run& operator=(const entry_loop_run&) = delete;
+};
 
 // What happens between two entries: a resize (0xD0 to 0xDF, then the width
 // and the height), a stop (0xE0 to 0xE7) or a break from outside (0xE8 to
@@ -812,13 +820,12 @@ void run_entry_loop(input_reader& in) {
     ::dup2(shown ? pty_slave : null_output, 1);
     set_size(80, 25);
     reset_run();
-    input_redirected = !typed;
-    output_redirected = !shown;
+    entry_loop_run run({.input_redirected = !typed, .output_redirected = !shown});
     const bool terminal = shown || typed;
     install_signal_handlers(signal_rule_of, terminal ? signal_scope::with_terminal : signal_scope::redirected_run);
     try {
-        console_take_terminal();
-        record_display_state();
+        console_take_terminal(run.console);
+        record_display_state(run.console);
         if (typed) {
             // Typed once the keyboard is raw; the breaks at the end end the run
             // whatever sequence the keys leave unfinished. On the full screen
@@ -842,9 +849,9 @@ void run_entry_loop(input_reader& in) {
                     case between_entries::break_signal: ::raise(SIGINT); break;
                 }
                 // As a key wait would after the terminal changed.
-                show_label_row_again();
+                show_label_row_again(run.keyboard);
             }
-            std::string line = enter_line();
+            std::string line = enter_line(run.keyboard);
             check(line.size() <= max_line_length && line.find('\0') == std::string::npos,
                   "an entered line outside the line rules");
         }

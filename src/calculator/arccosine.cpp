@@ -35,7 +35,7 @@ void evaluate_real_branch(module_variables& vars) {
     vars.y = store(subtract(load(half_pi), load(vars.y)));
 }
 
-void evaluate_complex_branch(module_variables& vars) {
+void evaluate_complex_branch(module_variables& vars, run_state& run) {
     // Below -16 the statements as written lose digits to the cancellation of
     // (X^2 - 1)^0.5 against X (and reach A = 0 near -8.5e8); there the branch
     // runs as the mirror of X > 1: A from -X, and the logarithm negated, since
@@ -48,9 +48,9 @@ void evaluate_complex_branch(module_variables& vars) {
     extended p = pow(base, load(2));
     extended q = add(p, load(-1));
     extended r = pow(q, load(0.5));
-    set_failure_point(point_store_a);
+    run.failure_point = point_store_a;
     vars.a = store(add(r, base));
-    set_failure_point(point_log_call);
+    run.failure_point = point_log_call;
     extended logarithm = log(absolute(load(vars.a)));
     vars.b = store(mirrored ? negate(logarithm) : logarithm);
     vars.c = store(load(half_pi));

@@ -8,10 +8,8 @@
 #include "keyboard/input_statement.h"
 #include "keyboard/key_polling.h"
 #include "core/run_end.h"
-#include "core/errors.h"
 
 namespace {
-module_variables vars;  // zeroed once at start-up
 
 // Where control leaves the module for each statement that can fail: a write
 // or read of a redirected standard handle, the end of redirected input. A
@@ -25,42 +23,42 @@ constexpr std::uint16_t point_key_prompt = 0x011A;
 constexpr std::uint16_t point_key_wait = 0x0126;
 }
 
-void module_main() {
-    vars = {};
-    set_failure_point(point_title);
-    print_text("Calculate the arccosine(x)", item_ending::end_line);
+void module_main(run_state& run, console_device& console, keyboard_state& keyboard) {
+    module_variables vars{};  // zeroed on entry
+    run.failure_point = point_title;
+    print_text(console, "Calculate the arccosine(x)", item_ending::end_line);
 
     double* const targets[] = {&vars.x};
-    set_failure_point(point_input_statement);
-    input_statement({.prompt = "Input x", .question_mark = true, .keep_line = false, .targets = targets});
+    run.failure_point = point_input_statement;
+    input_statement(keyboard, {.prompt = "Input x", .question_mark = true, .keep_line = false, .targets = targets});
 
     if (takes_complex_branch(vars)) {
-        evaluate_complex_branch(vars);
-        set_failure_point(point_complex_result);
-        print_text("The arccosine(", item_ending::stay_on_line);
-        print_double(vars.x, item_ending::stay_on_line);
-        print_text(")=(", item_ending::stay_on_line);
-        print_double(vars.c, item_ending::stay_on_line);
-        print_text(",", item_ending::stay_on_line);
-        print_double(shown_imaginary_part(vars), item_ending::stay_on_line);
-        print_text(")", item_ending::end_line);
+        evaluate_complex_branch(vars, run);
+        run.failure_point = point_complex_result;
+        print_text(console, "The arccosine(", item_ending::stay_on_line);
+        print_double(console, vars.x, item_ending::stay_on_line);
+        print_text(console, ")=(", item_ending::stay_on_line);
+        print_double(console, vars.c, item_ending::stay_on_line);
+        print_text(console, ",", item_ending::stay_on_line);
+        print_double(console, shown_imaginary_part(vars), item_ending::stay_on_line);
+        print_text(console, ")", item_ending::end_line);
     } else {
         evaluate_real_branch(vars);
-        set_failure_point(point_real_result);
-        print_text("The arccosine(", item_ending::stay_on_line);
-        print_double(vars.x, item_ending::stay_on_line);
-        print_text(")=", item_ending::stay_on_line);
-        print_double(vars.y, item_ending::end_line);
+        run.failure_point = point_real_result;
+        print_text(console, "The arccosine(", item_ending::stay_on_line);
+        print_double(console, vars.x, item_ending::stay_on_line);
+        print_text(console, ")=", item_ending::stay_on_line);
+        print_double(console, vars.y, item_ending::end_line);
     }
 
-    set_failure_point(point_empty_line);
-    print_text("", item_ending::end_line);
-    set_failure_point(point_key_prompt);
-    print_text("PRESS ANY KEY TO CONTINUE", item_ending::end_line);
+    run.failure_point = point_empty_line;
+    print_text(console, "", item_ending::end_line);
+    run.failure_point = point_key_prompt;
+    print_text(console, "PRESS ANY KEY TO CONTINUE", item_ending::end_line);
 
     // The key wait: poll until a key comes, sleeping in between rather than
     // spinning, so that waiting costs no processor time.
-    set_failure_point(point_key_wait);
-    while (text_compare(poll_key(), "") == 0) wait_for_key();
+    run.failure_point = point_key_wait;
+    while (text_compare(poll_key(keyboard), "") == 0) wait_for_key(keyboard);
     end_of_run();
 }

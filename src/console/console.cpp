@@ -27,11 +27,13 @@ namespace {
 // Where the print and input statements' text goes: its writing, the column
 // the fit check counts, a line end the frame wrote, and the pending wrap
 // the frame steps out of before it writes.
+}  // namespace
+
 struct text_sink {
-    void (*write)(std::string_view text);
-    int (*column)();
-    void (*note_line_end)();
-    void (*leave_pending_wrap)();
+    void (*write)(console_device& console, std::string_view text);
+    int (*column)(const console_device& console);
+    void (*note_line_end)(console_device& console);
+    void (*leave_pending_wrap)(console_device& console);
     // console_end_line_both also moves the screen on to its next row.
     bool screen_line_end_too;
 };
@@ -40,74 +42,45 @@ struct text_sink {
 // operations, and whether it is asked where its cursor is.
 struct screen_sink {
     text_sink text;
-    void (*write_glyphs)(std::string_view glyphs);
-    void (*new_line)();
-    void (*set_cursor)(int row, int column);
-    void (*cursor_shape)(cursor_shape shape);
-    void (*label_row)(std::string_view labels);
-    void (*erase_back)(int count);
+    void (*write_glyphs)(console_device& console, std::string_view glyphs);
+    void (*new_line)(console_device& console);
+    void (*set_cursor)(console_device& console, int row, int column);
+    void (*cursor_shape)(console_device& console, cursor_shape shape);
+    void (*label_row)(console_device& console, std::string_view labels);
+    void (*erase_back)(console_device& console, int count);
     bool asked_for_its_cursor;
 };
 
+namespace {
+
 extern const screen_sink full_screen_sink;
 
-// The device's state, one for the run.
-struct console_state {
-    screen_model model;
-    plain_screen plain_model;
-    bool have_screen = false;
-    // Chosen when the terminals are taken: the screen's kind, and where the
-    // statements' text goes (the screen's own text sink, or standard output).
-    const screen_sink* screen = &full_screen_sink;
-    const text_sink* text = &full_screen_sink.text;
-    // The terminal type names the Linux console, which sets cursor shapes
-    // with a sequence of its own.
-    bool linux_console = false;
-    int stream_column = 1;  // of redirected output: where the next byte stands
-    std::string bytes;      // screen bytes of the operation under way
-    // The restore bytes depend on the model's touched, label_row_shown and
-    // cursor style only; they are handed to the signal path when one of
-    // them changes.
-    int restore_key = -1;
-    bool terminal_taken = false;
-    bool restored = false;  // once: every end passes here, some twice
-    // What the device wrote on the screen's current line since its last line
-    // end (the prompt before an entry), to draw again after a stop.
-    std::string line_so_far;
-    // Redirected output not written yet: the current line, up to its end.
-    std::string redirected_line;
-};
-
-console_state state;
-screen_model& model = state.model;
-std::string& bytes = state.bytes;
-
-void update_restore_bytes() {
-    int key = (model.touched ? 1 : 0) | (model.label_row_shown ? 2 : 0) | (model.term_cursor_style != 0 ? 4 : 0);
-    if (key == state.restore_key) return;
-    state.restore_key = key;
+void update_restore_bytes(console_device& console) {
+    int key = (console.model.touched ? 1 : 0) | (console.model.label_row_shown ? 2 : 0) | (console.model.term_cursor_style != 0 ? 4 : 0);
+    if (key == console.restore_key) return;
+    console.restore_key = key;
     std::string restore;
-    screen_restore_bytes(model, restore);
+    screen_restore_bytes(console.model, restore);
     terminal_set_restore_bytes(restore.data(), restore.size());
 }
 
 // The operation's bytes to the screen (to nowhere without a terminal).
-void flush() {
-    if (!bytes.empty()) {
-        terminal_write(bytes.data(), bytes.size());
-        bytes.clear();
+void flush(console_device& console) {
+    if (!console.bytes.empty()) {
+        terminal_write(console.bytes.data(), console.bytes.size());
+        console.bytes.clear();
     }
-    update_restore_bytes();
+    update_restore_bytes(console);
 }
 
-void first_access() { screen_first_access(model, bytes); }
+void first_access(console_device& console) { screen_first_access(console.model, console.bytes); }
 
-void keep_line_so_far(std::string_view text) {
+void keep_line_so_far(console_device& console, std::string_view text) {
     std::size_t last_line_end = text.find_last_of("\r\n");
     if (last_line_end == std::string_view::npos)
-        state.line_so_far.append(text);
+        console.line_so_far.append(text);
     else
-        state.line_so_far.assign(text.substr(last_line_end + 1));
+        console.line_so_far.assign(text.substr(last_line_end + 1));
 }
 
 // --- Redirected standard output ---------------------------------------------
@@ -116,25 +89,25 @@ void keep_line_so_far(std::string_view text) {
 // and written with its end, in one write, before the statement goes on. What
 // is not ended yet (a prompt) goes out before the run reads or the frame
 // writes (console_flush), so nobody who reads the output ever waits for it.
-void write_redirected(std::string_view text) {
-    std::string& out = state.redirected_line;
+void write_redirected(console_device& console, std::string_view text) {
+    std::string& out = console.redirected_line;
     bool line_ended = false;
     for (char c : text) {
         if (c == 13 || c == 10) {
             out += "\r\n";
-            state.stream_column = 1;
+            console.stream_column = 1;
             line_ended = true;
         } else {
             out += c;
-            ++state.stream_column;
+            ++console.stream_column;
         }
     }
-    if (line_ended) console_flush();
+    if (line_ended) console_flush(console);
 }
 
-int redirected_column() { return state.stream_column - 1; }
-void redirected_note_line_end() { state.stream_column = 1; }
-void nothing() {}
+int redirected_column(const console_device& console) { return console.stream_column - 1; }
+void redirected_note_line_end(console_device& console) { console.stream_column = 1; }
+void nothing(console_device&) {}
 
 // The frame's lines end in the stream as the device's do; a screen beside
 // it (keys typed at a terminal) moves on with the input statement's line.
@@ -145,68 +118,68 @@ constexpr text_sink to_standard_output_and_screen{write_redirected, redirected_c
 
 // --- The full screen ---------------------------------------------------------
 
-void full_write_text(std::string_view text) {
-    first_access();
+void full_write_text(console_device& console, std::string_view text) {
+    first_access(console);
     // Runs of glyphs go to the model in one pass; only line ends break them.
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == 13 || text[i] == 10) {
-            if (i > start) screen_put_glyphs(model, text.substr(start, i - start), bytes);
-            if (i < text.size()) screen_put_new_line(model, bytes);
+            if (i > start) screen_put_glyphs(console.model, text.substr(start, i - start), console.bytes);
+            if (i < text.size()) screen_put_new_line(console.model, console.bytes);
             start = i + 1;
         }
     }
-    keep_line_so_far(text);
-    flush();
+    keep_line_so_far(console, text);
+    flush(console);
 }
 
-int full_column() { return model.column - 1; }
-void full_note_line_end() { screen_note_new_line(model); }
+int full_column(const console_device& console) { return console.model.column - 1; }
+void full_note_line_end(console_device& console) { screen_note_new_line(console.model); }
 
-void full_new_line() {
-    first_access();
-    screen_put_new_line(model, bytes);
-    state.line_so_far.clear();
-    flush();
+void full_new_line(console_device& console) {
+    first_access(console);
+    screen_put_new_line(console.model, console.bytes);
+    console.line_so_far.clear();
+    flush(console);
 }
 
-void full_leave_pending_wrap() {
-    if (model.touched && model.column > model.width) full_new_line();
+void full_leave_pending_wrap(console_device& console) {
+    if (console.model.touched && console.model.column > console.model.width) full_new_line(console);
 }
 
-void full_write_glyphs(std::string_view glyphs) {
-    first_access();
-    screen_put_glyphs(model, glyphs, bytes);
-    flush();
+void full_write_glyphs(console_device& console, std::string_view glyphs) {
+    first_access(console);
+    screen_put_glyphs(console.model, glyphs, console.bytes);
+    flush(console);
 }
 
-void full_set_cursor(int row, int column) {
-    first_access();
-    screen_move_cursor(model, row, column, bytes);
-    flush();
+void full_set_cursor(console_device& console, int row, int column) {
+    first_access(console);
+    screen_move_cursor(console.model, row, column, console.bytes);
+    flush(console);
 }
 
-void full_cursor_shape(cursor_shape shape) {
-    first_access();
+void full_cursor_shape(console_device& console, cursor_shape shape) {
+    first_access(console);
     // Line entry shows the cursor before it reads a key. When the key is
     // already there (typed ahead, pasted) there is no wait to show it for:
     // showing it would only make it blink between the characters.
     bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
-    if (for_a_wait && tty_input_ready()) {
-        model.shape = shape;
+    if (for_a_wait && tty_input_ready(console.keys)) {
+        console.model.shape = shape;
         return;
     }
-    screen_set_shape(model, shape, bytes);
-    flush();
+    screen_set_shape(console.model, shape, console.bytes);
+    flush(console);
 }
 
-void full_label_row(std::string_view labels) {
-    first_access();
-    screen_put_label_row(model, labels, bytes);
-    flush();
+void full_label_row(console_device& console, std::string_view labels) {
+    first_access(console);
+    screen_put_label_row(console.model, labels, console.bytes);
+    flush(console);
 }
 
-void full_erase_back(int) {}  // line entry places a full screen's text itself
+void full_erase_back(console_device&, int) {}  // line entry places a full screen's text itself
 
 constexpr screen_sink full_screen_sink_value{
     {full_write_text, full_column, full_note_line_end, full_leave_pending_wrap, false},
@@ -224,36 +197,36 @@ const screen_sink full_screen_sink = full_screen_sink_value;
 // Text alone: no query, no control sequence, nothing to put back but the
 // terminal's settings.
 
-void plain_write_text(std::string_view text) {
-    plain_put_text(state.plain_model, text, bytes);
-    flush();
-    keep_line_so_far(text);
+void plain_write_text(console_device& console, std::string_view text) {
+    plain_put_text(console.plain_model, text, console.bytes);
+    flush(console);
+    keep_line_so_far(console, text);
 }
 
-int plain_column() { return state.plain_model.column - 1; }
-void plain_note_line_end() { plain_note_new_line(state.plain_model); }
+int plain_column(const console_device& console) { return console.plain_model.column - 1; }
+void plain_note_line_end(console_device& console) { plain_note_new_line(console.plain_model); }
 
-void plain_write_glyphs(std::string_view glyphs) {
-    plain_put_glyphs(state.plain_model, glyphs, bytes);
-    flush();
+void plain_write_glyphs(console_device& console, std::string_view glyphs) {
+    plain_put_glyphs(console.plain_model, glyphs, console.bytes);
+    flush(console);
 }
 
-void plain_new_line() {
-    plain_put_new_line(state.plain_model, bytes);
-    state.line_so_far.clear();
-    flush();
+void plain_new_line(console_device& console) {
+    plain_put_new_line(console.plain_model, console.bytes);
+    console.line_so_far.clear();
+    flush(console);
 }
 
-void plain_erase(int count) {
-    plain_erase_back(state.plain_model, count, bytes);
-    flush();
+void plain_erase(console_device& console, int count) {
+    plain_erase_back(console.plain_model, count, console.bytes);
+    flush(console);
 }
 
 // Line entry never moves a plain screen's cursor, the terminal's cursor
 // keeps its shape, and there is no row of its own to draw labels on.
-void plain_set_cursor(int, int) {}
-void plain_cursor_shape(cursor_shape) {}
-void plain_label_row(std::string_view) {}
+void plain_set_cursor(console_device&, int, int) {}
+void plain_cursor_shape(console_device&, cursor_shape) {}
+void plain_label_row(console_device&, std::string_view) {}
 
 constexpr screen_sink plain_screen_sink{
     // No pending wrap of its own: the terminal wraps.
@@ -270,67 +243,69 @@ constexpr screen_sink plain_screen_sink{
 // The one choice of the device's sinks: the screen's kind, and the
 // statements' text to standard output when that is redirected, else to the
 // screen.
-void choose_sinks(screen_kind kind) {
-    state.screen = kind == screen_kind::plain ? &plain_screen_sink : &full_screen_sink;
-    if (!output_redirected)
-        state.text = &state.screen->text;
+void choose_sinks(console_device& console, screen_kind kind) {
+    console.screen = kind == screen_kind::plain ? &plain_screen_sink : &full_screen_sink;
+    if (!console.run.output_redirected)
+        console.text = &console.screen->text;
     else
-        state.text = input_redirected ? &to_standard_output : &to_standard_output_and_screen;
+        console.text = console.run.input_redirected ? &to_standard_output : &to_standard_output_and_screen;
 }
 
 }  // namespace
 
-void console_write_char(unsigned char c) {
+void console_write_char(console_device& console, unsigned char c) {
     char ch = static_cast<char>(c);
-    console_write_text(std::string_view(&ch, 1));
+    console_write_text(console, std::string_view(&ch, 1));
 }
 
-void console_write_text(std::string_view text) { state.text->write(text); }
+void console_write_text(console_device& console, std::string_view text) { console.text->write(console, text); }
 
-void console_end_line() { console_write_char(13); }
+void console_end_line(console_device& console) { console_write_char(console, 13); }
 
-void console_flush() {
-    if (state.redirected_line.empty()) return;
+void console_flush(console_device& console) {
+    if (console.redirected_line.empty()) return;
     // Taken out first: a write that fails and is raised must not leave the
     // bytes to be written again by the end of the run.
-    std::string line = std::move(state.redirected_line);
-    state.redirected_line.clear();
-    write_standard_output(line.data(), line.size());
+    std::string line = std::move(console.redirected_line);
+    console.redirected_line.clear();
+    write_standard_output(console.run, line.data(), line.size());
 }
 
-void console_end_line_both() {
-    console_end_line();
-    if (state.text->screen_line_end_too) screen_new_line();
+void console_end_line_both(console_device& console) {
+    console_end_line(console);
+    if (console.text->screen_line_end_too) screen_new_line(console);
 }
 
-int console_column() { return state.text->column(); }
+int console_column(const console_device& console) { return console.text->column(console); }
 
-int console_width() { return model.width; }
+int console_width(const console_device& console) { return console.model.width; }
 
-void console_note_line_end() {
-    state.text->note_line_end();
-    state.line_so_far.clear();
+void console_note_line_end(console_device& console) {
+    console.text->note_line_end(console);
+    console.line_so_far.clear();
 }
 
-std::string_view console_line_so_far() { return state.line_so_far; }
+std::string_view console_line_so_far(const console_device& console) { return console.line_so_far; }
 
-void console_take_terminal() {
-    if (state.terminal_taken) return;
-    state.terminal_taken = true;
-    state.have_screen = terminal_open({.input_redirected = input_redirected, .output_redirected = output_redirected});
+void console_take_terminal(console_device& console) {
+    if (console.terminal_taken) return;
+    console.terminal_taken = true;
+    console.have_screen = terminal_open(
+        {.input_redirected = console.run.input_redirected, .output_redirected = console.run.output_redirected});
     // The terminal's type, looked at once: it decides the screen's kind, and
     // names the Linux console.
     const char* term = std::getenv("TERM");
-    state.linux_console = term && std::string_view(term).starts_with("linux");
-    choose_sinks(state.have_screen ? screen_kind_of(term) : screen_kind::full);
+    console.linux_console = term && std::string_view(term).starts_with("linux");
+    choose_sinks(console, console.have_screen ? screen_kind_of(term) : screen_kind::full);
     // A run started in the background waits here for the foreground, before
     // it changes the terminal or asks it anything (a plain screen is never
     // asked): the start it then makes is the one it would have made there.
-    terminal_take(state.have_screen && state.screen->asked_for_its_cursor ? screen_question::asked
-                                                                           : screen_question::not_asked);
+    terminal_take(console.have_screen && console.screen->asked_for_its_cursor ? screen_question::asked
+                                                                               : screen_question::not_asked,
+                  console.keys);
 }
 
-void console_leave_pending_wrap() { state.text->leave_pending_wrap(); }
+void console_leave_pending_wrap(console_device& console) { console.text->leave_pending_wrap(console); }
 
 namespace {
 
@@ -342,33 +317,33 @@ struct screen_reading {
 // The size of the screen and where its cursor is. Without an answer to the
 // cursor query: the bottom row, where a shell leaves the cursor after the
 // command line scrolled.
-screen_reading read_screen() {
+screen_reading read_screen(console_device& console) {
     screen_reading r;
-    if (!state.have_screen) return r;
+    if (!console.have_screen) return r;
     terminal_size(r.columns, r.rows);
-    if (!state.screen->asked_for_its_cursor || !terminal_cursor_position(r.row, r.column)) {
+    if (!console.screen->asked_for_its_cursor || !terminal_cursor_position(r.row, r.column, console.keys)) {
         r.row = r.rows;
         r.column = 1;
     }
     return r;
 }
 
-screen_model model_for(const screen_reading& r) {
+screen_model model_for(const console_device& console, const screen_reading& r) {
     return screen_model_start(r.columns, r.rows, r.row, r.column,
-                              state.linux_console ? shape_sequences::linux_console : shape_sequences::xterm);
+                              console.linux_console ? shape_sequences::linux_console : shape_sequences::xterm);
 }
 
 }  // namespace
 
-void record_display_state() {
-    console_take_terminal();
-    screen_reading r = read_screen();
+void record_display_state(console_device& console) {
+    console_take_terminal(console);
+    screen_reading r = read_screen(console);
     // Stopped during the start, the run starts again once it is in the
     // foreground: the cursor is where the shell has left it by then.
     while (terminal_given_back()) {
         end_if_terminating();
         if (terminal_take_back()) {
-            r = read_screen();
+            r = read_screen(console);
         } else if (terminal_in_background()) {
             stop_for_the_terminal();
         } else {
@@ -377,16 +352,17 @@ void record_display_state() {
     }
     // A run told to end while it asked ends before it writes anything.
     end_if_terminating();
-    model = model_for(r);
-    state.stream_column = 1;
-    state.plain_model = plain_screen{};
-    update_restore_bytes();
+    console.model = model_for(console, r);
+    console.stream_column = 1;
+    console.plain_model = plain_screen{};
+    update_restore_bytes(console);
 }
 
-terminal_change console_follow_terminal() {
+terminal_change console_follow_terminal(console_device& console) {
     bool continued = take_continued_signal();
     bool resized = take_resized_signal();
-    if (!state.have_screen || state.restored) return terminal_change::none;
+    if (!console.have_screen) return terminal_change::none;
+    screen_model& model = console.model;
     if (terminal_given_back()) {
         // Continued in the background the terminal stays the shell's: the run
         // stops again, as touching the terminal from there would stop it, and
@@ -399,31 +375,30 @@ terminal_change console_follow_terminal() {
         // its cursor is now; what the run had set up goes back on at once.
         bool was_touched = model.touched;
         bool labels = model.label_row_shown;
-        model = model_for(read_screen());
+        model = model_for(console, read_screen(console));
         model.label_row_shown = labels;  // still to be drawn again by line entry
-        if (was_touched) first_access();
-        flush();
+        if (was_touched) first_access(console);
+        flush(console);
         return terminal_change::resumed;
     }
     if (!continued && !resized) return terminal_change::none;
-    screen_reading r = read_screen();
+    screen_reading r = read_screen(console);
     if (r.columns == model.width && r.rows == model.rows) return terminal_change::none;
-    screen_resize(model, r.columns, r.rows, r.row, r.column, bytes);
-    flush();
+    screen_resize(model, r.columns, r.rows, r.row, r.column, console.bytes);
+    flush(console);
     return terminal_change::resized;
 }
 
-void restore_display_state() {
-    if (state.restored) return;
-    state.restored = true;
-    console_flush();
+void restore_display_state(console_device& console) {
+    console_flush(console);
     // Given back at a stop, the screen was put back then and is the shell's
     // now (perhaps in the foreground job's hands): nothing more is written
     // or read. Otherwise an answer to the cursor query still on its way is
     // taken, not left for the shell to read or the terminal to echo.
     if (!terminal_given_back()) terminal_settle_answers();
-    if (model.touched && !terminal_given_back()) {
-        screen_restore_bytes(model, bytes);
+    std::string& bytes = console.bytes;
+    if (console.model.touched && !terminal_given_back()) {
+        screen_restore_bytes(console.model, bytes);
         terminal_write(bytes.data(), bytes.size());
     }
     bytes.clear();
@@ -432,29 +407,35 @@ void restore_display_state() {
     terminal_restore_now();
 }
 
-void screen_write_glyphs(std::string_view glyphs) { state.screen->write_glyphs(glyphs); }
-void screen_new_line() { state.screen->new_line(); }
-void screen_set_cursor(int row, int column) { state.screen->set_cursor(row, column); }
-void screen_cursor_shape(cursor_shape shape) { state.screen->cursor_shape(shape); }
-
-int screen_cursor_row() { return model.row; }
-int screen_cursor_column() { return model.column; }
-int screen_height() { return model.rows; }
-
-void screen_label_row(std::string_view labels) { state.screen->label_row(labels); }
-
-bool screen_is_plain() { return state.screen == &plain_screen_sink; }
-
-void screen_erase_back(int count) { state.screen->erase_back(count); }
-
-void screen_bell() {
-    // Only a terminal rings; redirected output never gets the byte.
-    bytes += '\a';
-    flush();
+void screen_write_glyphs(console_device& console, std::string_view glyphs) {
+    console.screen->write_glyphs(console, glyphs);
+}
+void screen_new_line(console_device& console) { console.screen->new_line(console); }
+void screen_set_cursor(console_device& console, int row, int column) {
+    console.screen->set_cursor(console, row, column);
+}
+void screen_cursor_shape(console_device& console, cursor_shape shape) {
+    console.screen->cursor_shape(console, shape);
 }
 
-void reset_console(console_route route) {
-    state = console_state{};
+int screen_cursor_row(const console_device& console) { return console.model.row; }
+int screen_cursor_column(const console_device& console) { return console.model.column; }
+int screen_height(const console_device& console) { return console.model.rows; }
+
+void screen_label_row(console_device& console, std::string_view labels) { console.screen->label_row(console, labels); }
+
+bool screen_is_plain(const console_device& console) { return console.screen == &plain_screen_sink; }
+
+void screen_erase_back(console_device& console, int count) { console.screen->erase_back(console, count); }
+
+void screen_bell(console_device& console) {
+    // Only a terminal rings; redirected output never gets the byte.
+    console.bytes += '\a';
+    flush(console);
+}
+
+console_device::console_device(const run_state& run_found, key_queue& keys_found, console_route route)
+    : run(run_found), keys(keys_found), screen(&full_screen_sink), text(&full_screen_sink.text) {
     // Taken already, with no terminal: the text goes to the screen model.
-    if (route == console_route::full_screen_without_terminal) state.terminal_taken = true;
+    if (route == console_route::full_screen_without_terminal) terminal_taken = true;
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+
+// The cursor's shapes that line entry asks for (start: the terminal's own).
+enum class cursor_shape { hidden, overwrite, insert, start };
 
 // How the terminal takes cursor shapes: the xterm sequence, or the Linux
 // console's own, since it would show the final byte of the xterm one as a

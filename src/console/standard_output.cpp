@@ -19,8 +19,8 @@ namespace {
 constexpr int room_wait_beside_a_break_ms = 100;
 }  // namespace
 
-void write_standard_output(const char* bytes, std::size_t count) {
-    if (output_closed) return;
+void write_standard_output(const run_state& run, const char* bytes, std::size_t count) {
+    if (run.output_closed) return;
     for (;;) {
         bool break_waits = break_signal_waiting();
         write_result r = break_waits ? write_bytes(1, bytes, count, room_wait_beside_a_break_ms, signal_wake::ignored)
@@ -33,7 +33,7 @@ void write_standard_output(const char* bytes, std::size_t count) {
         }
         if (r.error == 0) return;
         run_time_error error = device_error_of(r.error);
-        if (error != run_time_error::none && output_redirected) raise_error(error);
+        if (error != run_time_error::none && run.output_redirected) raise_error(error);
         return;  // otherwise what was not taken is lost without notice
     }
 }

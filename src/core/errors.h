@@ -16,10 +16,6 @@ using error_trap_routine = void (*)(run_time_error error);
 void set_error_trap(error_trap_routine routine);
 void clear_error_trap();
 
-// The program module names the point of each operation that can fail before
-// making it, so that a report can tell the failure points apart.
-void set_failure_point(std::uint16_t offset);
-
 // Where control left the module for the failing operation.
 struct failure_address {
     std::uint16_t base;
@@ -27,7 +23,7 @@ struct failure_address {
 };
 // The module's code base that every failure address is given against.
 constexpr std::uint16_t module_code_base = 0x1000;
-failure_address current_failure_address();
-
-// No trap and no failure point: the state of a run that has not started.
-void reset_errors();
+// The address of the module's failure point (run_state::failure_point).
+constexpr failure_address failure_address_at(std::uint16_t failure_point) {
+    return {module_code_base, failure_point};
+}

@@ -19,9 +19,17 @@ struct run_end_request {
     int signal_number;    // with signal
 };
 
-// Carries out a request; never returns.
-using run_end_handler = void (*)(const run_end_request& request);
-void set_run_end_handler(run_end_handler handler);
+// What carries the requests out: the run's frame, which start-up installs
+// for the run. carry_out never returns.
+class run_end_handler {
+public:
+    virtual void carry_out(const run_end_request& request) = 0;
+
+protected:
+    ~run_end_handler() = default;
+};
+// Installs the handler (nullptr: none); the one installed before.
+run_end_handler* set_run_end_handler(run_end_handler* handler);
 
 // Hands the request to the handler. Without one (a unit test that has set
 // none), the process aborts.

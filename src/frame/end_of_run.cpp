@@ -13,7 +13,6 @@
 #include "console/console.h"
 #include "core/errors.h"
 #include "core/messages.h"
-#include "core/run_state.h"
 #include "frame/error_report.h"
 #include "frame/frame_output.h"
 #include "frame/run_exit.h"
@@ -23,10 +22,6 @@
 #include "keyboard/keyboard_reading.h"
 
 namespace {
-
-bool ending = false;
-bool exit_directly = false;
-int ending_status = 0;
 
 // Exit status of a run ended by signal n.
 constexpr int signal_exit_base = 128;
@@ -49,14 +44,16 @@ void pause_briefly() {
     }
 }
 
+}  // namespace
+
 // Returns the terminating signal that ended the wait, or 0. The keys come
 // in the terminal's own raw mode, taken at start-up and again after a stop,
 // which every put-back of the terminal knows.
-int key_wait() {
-    write_frame_text("\r\n");
-    write_frame_message(message_hit_any_key);
+int run_ending::key_wait() {
+    write_frame_text(console, "\r\n");
+    write_frame_message(console, message_hit_any_key);
     pause_briefly();
-    input_event ended_by = wait_for_any_key();
+    input_event ended_by = wait_for_any_key(keyboard);
     int signal_number = 0;
     switch (ended_by.kind) {
         case input_kind::ending_signal: signal_number = ended_by.signal_number; break;
@@ -69,14 +66,11 @@ int key_wait() {
     }
     // Ended while stopped, the run has already given the terminal back: the
     // screen is the shell's, and nothing more goes to it.
-    if (!terminal_given_back()) write_frame_text("\r\n");
+    if (!terminal_given_back()) write_frame_text(console, "\r\n");
     return signal_number;
 }
 
-// Whether this end may offer the key wait (when key_wait_wanted says so).
-enum class key_wait_offer { when_wanted, never };
-
-[[noreturn]] void finish(int exit_status, key_wait_offer offer) {
+void run_ending::finish(int exit_status, key_wait_offer offer) {
     if (ending) {
         // Something failed while the run was already ending (a write of the
         // restore, say): the end that began names the status.
@@ -85,10 +79,11 @@ enum class key_wait_offer { when_wanted, never };
         ending = true;
         ending_status = exit_status;
         if (offer == key_wait_offer::when_wanted &&
-            key_wait_wanted(end_code, {.input_redirected = input_redirected, .output_redirected = output_redirected})) {
+            key_wait_wanted(end_code,
+                            {.input_redirected = run.input_redirected, .output_redirected = run.output_redirected})) {
             if (int s = key_wait()) ending_status = exit_status = signal_exit_base + s;
         }
-        restore_display_state();
+        restore_display_state(console);
         // The dispositions die with the process; only a run that goes on
         // (a test's) needs them back.
         if (!exit_directly) remove_signal_handlers();
@@ -103,20 +98,18 @@ enum class key_wait_offer { when_wanted, never };
     throw run_exit{exit_status};
 }
 
-[[noreturn]] void report_and_finish(std::uint16_t number) {
+void run_ending::report_and_finish(std::uint16_t number) {
     // A failure while the run already ends (its own output failing, say)
     // has nobody left to report to.
     if (ending) finish(0, key_wait_offer::never);
-    failure_address at = current_failure_address();
+    failure_address at = failure_address_at(run.failure_point);
     end_code = number;
     // Temporaries of unfinished statements (key texts) are owned by the
     // statements themselves and go with the unwinding: nothing to release.
     arith::reset();
-    write_frame_text(error_report(number, at));
+    write_frame_text(console, error_report(number, at));
     finish(exit_status_for(number), key_wait_offer::when_wanted);
 }
-
-}  // namespace
 
 int exit_status_for(unsigned code) {
     if (code == message_break) return break_exit_status;
@@ -128,24 +121,19 @@ bool key_wait_wanted(unsigned code, standard_handles handles) {
     return code != 0 && code < message_first_start_failure && !handles.input_redirected && !handles.output_redirected;
 }
 
-void end_run_by_exit() { exit_directly = true; }
+run_ending::run_ending(const run_state& run_found, console_device& device, keyboard_state& keys, run_leaves leaves)
+    : run(run_found), console(device), keyboard(keys), exit_directly(leaves == run_leaves::by_exit) {}
 
-void reset_end_of_run() {
-    ending = false;
-    exit_directly = false;
-    ending_status = 0;
-}
-
-void carry_out_run_end(const run_end_request& request) {
+void run_ending::carry_out(const run_end_request& request) {
     switch (request.kind) {
         case run_end_kind::module_end:
             end_code = 0;
             finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::break_key:
-            discard_typed_keys();
+            discard_typed_keys(keyboard);
             end_code = message_break;
-            console_leave_pending_wrap();
-            write_frame_message(message_break);
+            console_leave_pending_wrap(console);
+            write_frame_message(console, message_break);
             finish(exit_status_for(end_code), key_wait_offer::when_wanted);
         case run_end_kind::run_time_error:
             report_and_finish(request.error);

@@ -18,21 +18,21 @@ void write_standard_output(const char* bytes, std::size_t count) {
 
 }  // namespace
 
-void write_frame_text(std::string_view text) {
+void write_frame_text(console_device& console, std::string_view text) {
     // What the console holds of its line goes first, to keep the order.
-    console_flush();
+    console_flush(console);
     // One write up to and including each CR LF, then the cursor record
     // moves on: a report costs a few system calls, not one per byte.
     std::size_t start = 0;
     for (std::size_t i = 1; i < text.size(); ++i) {
         if (text[i] != '\n' || text[i - 1] != '\r') continue;
         write_standard_output(text.data() + start, i + 1 - start);
-        console_note_line_end();
+        console_note_line_end(console);
         start = i + 1;
     }
     if (start < text.size()) write_standard_output(text.data() + start, text.size() - start);
 }
 
-void write_frame_message(std::uint16_t key) {
-    if (auto text = message_text(key)) write_frame_text(*text);
+void write_frame_message(console_device& console, std::uint16_t key) {
+    if (auto text = message_text(key)) write_frame_text(console, *text);
 }

@@ -23,7 +23,8 @@ namespace {
 int screen_fd = -1;
 bool screen_fd_opened = false;  // our own descriptor of the controlling terminal
 // Standard input when keys come from it (a terminal, not redirected), from
-// terminal_open on; raw from terminal_take on.
+// terminal_open on; raw from terminal_take on, when the terminal lets it be.
+// The one record of the keyboard: the byte queue reads from it too.
 int keyboard_fd = -1;
 termios keyboard_found{};
 volatile std::sig_atomic_t keyboard_raw = 0;
@@ -257,7 +258,7 @@ int terminal_suspend_character() {
     return c;
 }
 
-void terminal_take(screen_question question) {
+void terminal_take(screen_question question, key_queue& keys) {
     int terminal = job_terminal();
     if (terminal >= 0 && (keyboard_fd >= 0 || question == screen_question::asked)) {
         // Setting the terminal's settings as they are is a touch: the kernel
@@ -275,9 +276,12 @@ void terminal_take(screen_question question) {
         make_raw(raw);
         if (set_attributes(keyboard_fd, TCSANOW, raw) == 0) keyboard_raw = 1;
     }
-    tty_input_open(0);
-    if (!keyboard_raw) keyboard_fd = -1;
+    // Not raw, the keys still come from this terminal, as the terminal's
+    // own line mode hands them over.
+    tty_input_open(keys);
 }
+
+int terminal_keyboard_fd() { return keyboard_fd; }
 
 bool terminal_size(int& columns, int& rows) {
     winsize size{};
@@ -288,7 +292,7 @@ bool terminal_size(int& columns, int& rows) {
     return true;
 }
 
-bool terminal_cursor_position(int& row, int& column) {
+bool terminal_cursor_position(int& row, int& column, key_queue& keys) {
     if (screen_fd < 0 || given_back || restored) return false;
     // A query after a stop: the earlier one's answers are no longer waited for.
     forget_answers();
@@ -329,7 +333,7 @@ bool terminal_cursor_position(int& row, int& column) {
             if (r <= 0) break;
             count = take_answers(got, count + static_cast<std::size_t>(r), &found_row, &found_column);
         }
-        if (count > 0) tty_input_keep(got, count);
+        if (count > 0) tty_input_keep(keys, got, count);
     } else {
         read_answers_from(answer_fd, deadline, answers_read::until_the_attributes, &found_row, &found_column);
     }

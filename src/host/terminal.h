@@ -5,6 +5,8 @@
 #pragma once
 #include <cstddef>
 
+#include "host/tty_input.h"
+
 // Whether the standard handles are terminals, as the run found them.
 struct standard_handles {
     bool input_redirected;
@@ -16,6 +18,11 @@ struct standard_handles {
 // standard output when it is a terminal, else the controlling terminal
 // when keys come from a terminal, else none. Whether there is a screen.
 bool terminal_open(standard_handles handles);
+
+// The descriptor keys are read from: standard input when keys come from a
+// terminal, from terminal_open on (raw from terminal_take on, unless the
+// terminal refused it); -1 otherwise.
+int terminal_keyboard_fd();
 
 // The character that the keyboard's settings as found (at start, or as the
 // shell left them after a stop) make the suspend character: the one that
@@ -32,7 +39,8 @@ enum class screen_question { asked, not_asked };
 // terminal's foreground (stopped, as the kernel stops a background job that
 // touches its terminal); then puts the keyboard into raw mode (no echo, no
 // line editing, no signals from Ctrl-C or Ctrl-Z, no flow control).
-void terminal_take(screen_question question);
+// What was typed before goes into the keyboard byte queue.
+void terminal_take(screen_question question, key_queue& keys);
 // Columns and rows of the screen; false when it does not say.
 bool terminal_size(int& columns, int& rows);
 
@@ -42,7 +50,7 @@ bool terminal_size(int& columns, int& rows);
 // controlling terminal, made quiet (no echo, no line editing) for it, and
 // only when nothing is queued there: keys typed ahead at it are the next
 // reader's. False when there is no answer in time.
-bool terminal_cursor_position(int& row, int& column);
+bool terminal_cursor_position(int& row, int& column, key_queue& keys);
 
 // The answers of the last query that have not come in its wait are still
 // waited for, a while: until then a position report is that answer and no

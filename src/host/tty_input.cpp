@@ -14,18 +14,17 @@
 #include "host/terminal.h"
 
 namespace {
-int keyboard_fd = -1;
-std::deque<unsigned char> queued;
 
-tty_read take_front() {
-    unsigned char b = queued.front();
-    queued.pop_front();
+tty_read take_front(key_queue& queue) {
+    unsigned char b = queue.bytes.front();
+    queue.bytes.pop_front();
     return {tty_status::byte, b};
 }
+
 }  // namespace
 
-void tty_input_open(int fd) {
-    keyboard_fd = fd;
+void tty_input_open(key_queue& queue) {
+    int fd = terminal_keyboard_fd();
     // Keys typed before the terminal was taken over went through its
     // cooked mode, whose ICRNL made the Enter key's carriage return a line
     // feed; they are waiting now, and get their Enter back.
@@ -36,12 +35,13 @@ void tty_input_open(int fd) {
         unsigned char buffer[256];
         ssize_t r = ::read(fd, buffer, sizeof buffer);
         if (r <= 0) break;
-        for (ssize_t i = 0; i < r; ++i) queued.push_back(buffer[i] == '\n' ? '\r' : buffer[i]);
+        for (ssize_t i = 0; i < r; ++i) queue.bytes.push_back(buffer[i] == '\n' ? '\r' : buffer[i]);
     }
 }
 
-tty_read tty_input_read(int timeout_ms) {
-    if (!queued.empty()) return take_front();
+tty_read tty_input_read(key_queue& queue, int timeout_ms) {
+    if (!queue.bytes.empty()) return take_front(queue);
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd < 0) return {tty_status::ended, 0};
     for (;;) {
         // While the terminal is the shell's (the run was stopped, and continued
@@ -60,37 +60,34 @@ tty_read tty_input_read(int timeout_ms) {
             // A late answer to the cursor query is no key.
             std::size_t kept = terminal_drop_answers(buffer, static_cast<std::size_t>(r));
             if (kept == 0) continue;
-            queued.insert(queued.end(), buffer, buffer + kept);
-            return take_front();
+            queue.bytes.insert(queue.bytes.end(), buffer, buffer + kept);
+            return take_front(queue);
         }
         if (r < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         return {tty_status::ended, 0};
     }
 }
 
-void tty_input_unread(const unsigned char* bytes, std::size_t count) {
-    queued.insert(queued.begin(), bytes, bytes + count);
+void tty_input_unread(key_queue& queue, const unsigned char* bytes, std::size_t count) {
+    queue.bytes.insert(queue.bytes.begin(), bytes, bytes + count);
 }
 
-void tty_input_keep(const unsigned char* bytes, std::size_t count) {
-    queued.insert(queued.end(), bytes, bytes + count);
+void tty_input_keep(key_queue& queue, const unsigned char* bytes, std::size_t count) {
+    queue.bytes.insert(queue.bytes.end(), bytes, bytes + count);
 }
 
-bool tty_input_ready() {
-    if (!queued.empty()) return true;
+bool tty_input_ready(const key_queue& queue) {
+    if (!queue.bytes.empty()) return true;
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd < 0) return false;
     pollfd fd{keyboard_fd, POLLIN, 0};
     return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP));
 }
 
-void tty_input_discard() {
-    queued.clear();
+void tty_input_discard(key_queue& queue) {
+    queue.bytes.clear();
     // While the terminal is the shell's, so are the keys pending in it; and
     // from the background the flush would stop the run.
+    int keyboard_fd = terminal_keyboard_fd();
     if (keyboard_fd >= 0 && !terminal_given_back()) ::tcflush(keyboard_fd, TCIFLUSH);
-}
-
-void tty_input_reset() {
-    keyboard_fd = -1;
-    queued.clear();
 }

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "keyboard/key_event.h"
+#include "keyboard/line_editor.h"
 
 enum class input_kind {
     // A key. From the keyboard a PC key, the break key among them (a SIGINT
@@ -27,18 +28,43 @@ struct input_event {
     int signal_number = 0;                            // with kind ending_signal
 };
 
+// The keyboard's state, one for the run: the run's frame owns it and hands
+// it to every wait for input. The input comes from redirected standard
+// input or from the keyboard (through the console's byte queue), as the
+// run's standard handles say; line entry shows its text on the console.
+struct keyboard_state {
+    explicit keyboard_state(console_device& device) : console(device) {}
+
+    console_device& console;
+    // An event that key_waiting or await_key read: it stays here until
+    // read_key takes it.
+    std::optional<input_event> lookahead;
+    // A redirected byte read while a break was arriving: it waits here until
+    // the break has been taken.
+    std::optional<unsigned char> held;
+    // The label row outlives an entry: the next one starts with it as this
+    // one left it.
+    bool labels_shown = false;
+    // So do redirected input's line ends: the line feed of a CR LF pair comes
+    // as the first byte of the entry after the one the carriage return ended.
+    input_line_ends line_ends;
+    // What the terminal was seen doing with its rows on a new width: the same
+    // terminal does it again in the next entry.
+    terminal_rewrap rewrap_seen = terminal_rewrap::not_seen;
+};
+
 // Whether a read waits for input or only takes what is already there.
 enum class input_wait { at_once, until_input };
 
 // The next event of the run's input: redirected standard input when
-// input_redirected is set, the keyboard otherwise. Nothing when how is
+// the run's input is redirected, the keyboard otherwise. Nothing when how is
 // at_once and the keyboard has nothing yet; redirected input always waits
 // for its writer.
-std::optional<input_event> next_input(input_wait how);
+std::optional<input_event> next_input(keyboard_state& keyboard, input_wait how);
 
 // Whether next_input would return without waiting, taking nothing.
-bool input_waiting();
+bool input_waiting(keyboard_state& keyboard);
 
 // Waits, without using the processor, until next_input has an event to
 // hand back; what came is kept for it, not read again.
-void await_input();
+void await_input(keyboard_state& keyboard);

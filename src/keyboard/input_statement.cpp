@@ -24,8 +24,8 @@ struct field_failure {
     throw field_failure{error};
 }
 
-void write_message(std::uint16_t key) {
-    if (auto text = message_text(key)) console_write_text(*text);
+void write_message(console_device& console, std::uint16_t key) {
+    if (auto text = message_text(key)) console_write_text(console, *text);
 }
 
 enum class line_verdict { valid, invalid, failed };
@@ -58,13 +58,14 @@ line_verdict read_fields(const std::string& line, std::size_t count, std::vector
 
 }  // namespace
 
-void input_statement(const input_request& request) {
+void input_statement(keyboard_state& keyboard, const input_request& request) {
+    console_device& console = keyboard.console;
     std::vector<double> pending(request.targets.size());
     for (;;) {
-        console_write_text(request.prompt);
-        if (request.question_mark) console_write_text("? ");
-        std::string line = enter_line();
-        if (!request.keep_line) console_end_line_both();
+        console_write_text(console, request.prompt);
+        if (request.question_mark) console_write_text(console, "? ");
+        std::string line = enter_line(keyboard);
+        if (!request.keep_line) console_end_line_both(console);
 
         run_time_error failure = run_time_error::none;
         line_verdict verdict = read_fields(line, request.targets.size(), pending, failure);
@@ -73,11 +74,11 @@ void input_statement(const input_request& request) {
             return;
         }
         if (verdict == line_verdict::failed) {
-            console_end_line();
-            write_message(ordinary_error_key(failure));
+            console_end_line(console);
+            write_message(console, ordinary_error_key(failure));
         }
-        console_end_line();
-        write_message(message_redo_from_start);
-        console_end_line();
+        console_end_line(console);
+        write_message(console, message_redo_from_start);
+        console_end_line(console);
     }
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "keyboard/input_event.h"
+
 struct input_request {
     std::string_view prompt;
     bool question_mark;
@@ -13,4 +15,4 @@ struct input_request {
     std::span<double* const> targets;
 };
 
-void input_statement(const input_request& request);
+void input_statement(keyboard_state& keyboard, const input_request& request);

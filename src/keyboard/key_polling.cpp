@@ -17,9 +17,9 @@ bool is_break(const input_event& e) { return e.kind == input_kind::key && e.key.
 
 }  // namespace
 
-std::string poll_key() {
+std::string poll_key(keyboard_state& keyboard) {
     for (;;) {
-        std::optional<input_event> e = next_input(input_wait::at_once);
+        std::optional<input_event> e = next_input(keyboard, input_wait::at_once);
         if (!e) return {};
         switch (e->kind) {
             case input_kind::key:
@@ -31,7 +31,7 @@ std::string poll_key() {
                 continue;
             case input_kind::terminal_changed:
                 // No key: of what the wait shows, only a label row is drawn again.
-                show_label_row_again();
+                show_label_row_again(keyboard);
                 continue;
             case input_kind::input_ended: end_of_run();  // no bytes left: the run ends silently
             // The terminal has gone: the run ends as its hang-up ends it, whether
@@ -43,20 +43,20 @@ std::string poll_key() {
     }
 }
 
-void wait_for_key() { await_input(); }
+void wait_for_key(keyboard_state& keyboard) { await_input(keyboard); }
 
-input_event wait_for_any_key() {
+input_event wait_for_any_key(keyboard_state& keyboard) {
     // The run is ending: a signal that ends it already needs no key, and
     // comes before anything typed.
     input_event ended_by{.kind = input_kind::ending_signal, .signal_number = terminating_signal()};
     if (ended_by.signal_number == 0) {
-        discard_typed_keys();
+        discard_typed_keys(keyboard);
         for (;;) {
             if (int s = terminating_signal()) {
                 ended_by.signal_number = s;
                 break;
             }
-            input_event e = *next_input(input_wait::until_input);
+            input_event e = *next_input(keyboard, input_wait::until_input);
             // The wait shows nothing to draw again after a terminal change,
             // and a break is dropped: the run is already ending.
             if (e.kind == input_kind::terminal_changed || is_break(e)) continue;
@@ -65,7 +65,7 @@ input_event wait_for_any_key() {
         }
     }
     // What is left of a longer key sequence must not reach the shell.
-    discard_typed_keys();
+    discard_typed_keys(keyboard);
     return ended_by;
 }
 

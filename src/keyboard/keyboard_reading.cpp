@@ -14,10 +14,6 @@
 
 namespace {
 
-// An event that key_waiting or await_key read: it stays here until
-// read_key takes it.
-std::optional<input_event> lookahead;
-
 input_event key_input(key_event key) { return {.kind = input_kind::key, .key = key}; }
 constexpr key_event break_key{key_kind::break_key, 0};
 
@@ -32,26 +28,27 @@ bool accepted_scan_code(std::uint8_t s) {
 
 // A signal woke the wait: the break key, a signal that ends the run, or a
 // terminal taken back or resized.
-std::optional<input_event> signalled() {
+std::optional<input_event> signalled(console_device& console) {
     if (take_break_signal()) return key_input(break_key);
     if (int s = terminating_signal()) return input_event{.kind = input_kind::ending_signal, .signal_number = s};
-    if (terminal_change c = console_follow_terminal(); c != terminal_change::none)
+    if (terminal_change c = console_follow_terminal(console); c != terminal_change::none)
         return input_event{.kind = input_kind::terminal_changed, .change = c};
     return std::nullopt;
 }
 
 // The next event from the terminal; nothing when how is at_once and no key
 // is there. Discarded keys are read and passed over.
-std::optional<input_event> next_event(input_wait how) {
+std::optional<input_event> next_event(keyboard_state& keyboard, input_wait how) {
+    key_queue& keys = keyboard.console.keys;
     const bool wait = how == input_wait::until_input;
     // A prompt that goes to redirected output is out before the keys are read.
-    console_flush();
+    console_flush(keyboard.console);
     for (;;) {
         if (take_break_signal()) return key_input(break_key);
-        tty_read first = tty_input_read(wait ? -1 : 0);
+        tty_read first = tty_input_read(keys, wait ? -1 : 0);
         if (first.status == tty_status::timed_out) return std::nullopt;
         if (first.status == tty_status::signal) {
-            if (auto e = signalled()) return e;
+            if (auto e = signalled(keyboard.console)) return e;
             if (!wait) return std::nullopt;
             continue;
         }
@@ -72,7 +69,7 @@ std::optional<input_event> next_event(input_wait how) {
         decoded d = decode_key(bytes, count, more_bytes::may_come);
         while (d.status == decode_status::need_more) {
             tty_read next{tty_status::timed_out, 0};
-            if (count < longest_key_sequence) next = tty_input_read(key_sequence_wait_ms);
+            if (count < longest_key_sequence) next = tty_input_read(keys, key_sequence_wait_ms);
             if (next.status == tty_status::byte) {
                 bytes[count++] = next.byte;
                 d = decode_key(bytes, count, more_bytes::may_come);
@@ -82,7 +79,7 @@ std::optional<input_event> next_event(input_wait how) {
                 d = decode_key(bytes, count, more_bytes::none_coming);
             }
         }
-        if (d.length < count) tty_input_unread(bytes + d.length, count - d.length);
+        if (d.length < count) tty_input_unread(keys, bytes + d.length, count - d.length);
         if (d.status == decode_status::key) {
             if (auto e = key_event_of(d.key.char_code, d.key.scan_code)) return key_input(*e);
         }
@@ -103,27 +100,25 @@ std::optional<key_event> key_event_of(std::uint8_t char_code, std::uint8_t scan_
     return key_event{key_kind::character, char_code};
 }
 
-std::optional<input_event> read_key(input_wait how) {
-    if (lookahead) {
-        input_event e = *lookahead;
-        lookahead.reset();
+std::optional<input_event> read_key(keyboard_state& keyboard, input_wait how) {
+    if (keyboard.lookahead) {
+        input_event e = *keyboard.lookahead;
+        keyboard.lookahead.reset();
         return e;
     }
-    return next_event(how);
+    return next_event(keyboard, how);
 }
 
-bool key_waiting() {
-    if (!lookahead) lookahead = next_event(input_wait::at_once);
-    return lookahead.has_value();
+bool key_waiting(keyboard_state& keyboard) {
+    if (!keyboard.lookahead) keyboard.lookahead = next_event(keyboard, input_wait::at_once);
+    return keyboard.lookahead.has_value();
 }
 
-void await_key() {
-    if (!lookahead) lookahead = next_event(input_wait::until_input);
+void await_key(keyboard_state& keyboard) {
+    if (!keyboard.lookahead) keyboard.lookahead = next_event(keyboard, input_wait::until_input);
 }
 
-void discard_typed_keys() {
-    lookahead.reset();
-    tty_input_discard();
+void discard_typed_keys(keyboard_state& keyboard) {
+    keyboard.lookahead.reset();
+    tty_input_discard(keyboard.console.keys);
 }
-
-void reset_keyboard_reading() { lookahead.reset(); }

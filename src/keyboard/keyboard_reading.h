@@ -11,19 +11,16 @@
 // the system takes are dropped on the way), or what came instead of one:
 // the terminal taken back or resized, the terminal gone, a signal that ends
 // the run. With input_wait::at_once, nothing when none is there yet.
-std::optional<input_event> read_key(input_wait how);
+std::optional<input_event> read_key(keyboard_state& keyboard, input_wait how);
 // Whether an event is waiting, taking nothing: it stays for read_key.
-bool key_waiting();
+bool key_waiting(keyboard_state& keyboard);
 // Waits, without using the processor, until an event is there; it stays
 // for read_key.
-void await_key();
+void await_key(keyboard_state& keyboard);
 
 // Drops every key typed so far: those already read and those still in the
 // terminal.
-void discard_typed_keys();
-
-// No key looked at ahead: the state before the first read.
-void reset_keyboard_reading();
+void discard_typed_keys(keyboard_state& keyboard);
 
 // The PC keyboard's rules for one key press: Ctrl-Break, the accepted
 // extended keys, and the discarded ones (nothing returned).

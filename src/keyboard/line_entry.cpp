@@ -11,22 +11,11 @@
 #include "console/console.h"
 #include "core/errors.h"
 #include "core/run_end.h"
-#include "core/run_state.h"
 #include "keyboard/input_event.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/line_editor.h"
 
 namespace {
-
-// The label row outlives an entry: the next one starts with it as this
-// one left it.
-bool labels_shown = false;
-// So do redirected input's line ends: the line feed of a CR LF pair comes
-// as the first byte of the entry after the one the carriage return ended.
-input_line_ends line_ends;
-// What the terminal was seen doing with its rows on a new width: the same
-// terminal does it again in the next entry.
-terminal_rewrap rewrap_seen = terminal_rewrap::not_seen;
 
 struct entry_screen;
 
@@ -43,13 +32,17 @@ struct entry_display {
     // The entry ends: the cursor after the whole text.
     void (*finish)(entry_screen& screen);
     // The cursor's shape while the entry waits for a key, and hidden after.
-    void (*cursor)(cursor_shape shape);
+    void (*cursor)(console_device& console, cursor_shape shape);
     // What a typed key does (redirected bytes are the line whatever the screen).
     edit_outcome (*apply)(entry_state& state, key_event key);
     bool shown;  // anything is shown at all
 };
 
 struct entry_screen {
+    explicit entry_screen(keyboard_state& k) : keyboard(k), console(k.console) {}
+
+    keyboard_state& keyboard;  // what outlives the entry
+    console_device& console;
     const entry_display* display = nullptr;
     std::string prompt;  // what stands before the entry on its line
     std::string plain_shown;  // what a plain screen shows of the entry
@@ -65,11 +58,11 @@ struct entry_screen {
                 run.push_back(static_cast<char>(s.glyph));
                 continue;
             }
-            if (!run.empty()) screen_write_glyphs(run);
+            if (!run.empty()) screen_write_glyphs(console, run);
             run.clear();
-            screen_set_cursor(s.row, s.column);
+            screen_set_cursor(console, s.row, s.column);
         }
-        if (!run.empty()) screen_write_glyphs(run);
+        if (!run.empty()) screen_write_glyphs(console, run);
         steps.clear();
     }
 
@@ -78,11 +71,11 @@ struct entry_screen {
         if (change != terminal_change::none) display->follow(*this, state, change);
     }
     void finish() { display->finish(*this); }
-    void cursor(cursor_shape shape) { display->cursor(shape); }
+    void cursor(cursor_shape shape) { display->cursor(console, shape); }
 };
 
-void ring(const edit_outcome& outcome) {
-    for (int i = 0; i < outcome.bells; ++i) screen_bell();
+void ring(console_device& console, const edit_outcome& outcome) {
+    for (int i = 0; i < outcome.bells; ++i) screen_bell(console);
 }
 
 // --- Nothing shown -------------------------------------------------------------
@@ -90,17 +83,18 @@ void ring(const edit_outcome& outcome) {
 void hidden_show(entry_screen&, const entry_state&, const edit_outcome&) {}
 void hidden_follow(entry_screen&, const entry_state&, terminal_change) {}
 void hidden_finish(entry_screen&) {}
-void hidden_cursor(cursor_shape) {}
+void hidden_cursor(console_device&, cursor_shape) {}
 
 constexpr entry_display nothing_shown{hidden_show, hidden_follow, hidden_finish, hidden_cursor, apply_key, false};
 
 // --- The full screen -------------------------------------------------------------
 
 void full_show(entry_screen& screen, const entry_state& state, const edit_outcome& outcome) {
-    ring(outcome);
+    ring(screen.console, outcome);
     if (outcome.toggle_labels) {
+        bool& labels_shown = screen.keyboard.labels_shown;
         labels_shown = !labels_shown;
-        screen_label_row(labels_shown ? label_row_text(screen.view.width) : std::string());
+        screen_label_row(screen.console, labels_shown ? label_row_text(screen.view.width) : std::string());
     }
     update_view(screen.view, state, outcome, screen.steps);
     screen.carry_out();
@@ -109,20 +103,21 @@ void full_show(entry_screen& screen, const entry_state& state, const edit_outcom
 // The entry is drawn again where it now stands, the label row with it.
 void full_follow(entry_screen& screen, const entry_state& state, terminal_change change) {
     entry_view& view = screen.view;
+    console_device& console = screen.console;
     if (change == terminal_change::resumed) {
         // At the cursor as the terminal now has it: the prompt, then the text.
-        if (!screen.prompt.empty()) screen_write_glyphs(screen.prompt);
+        if (!screen.prompt.empty()) screen_write_glyphs(console, screen.prompt);
         terminal_rewrap seen = view.rewrap;
-        view = redraw_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(), state,
-                           screen.steps, screen.prompt);
+        view = redraw_view(console_width(console), screen_height(console), screen_cursor_row(console),
+                           screen_cursor_column(console), state, screen.steps, screen.prompt);
         view.rewrap = seen;
     } else {
-        relayout_view(view, state, console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
-                      screen.steps);
-        rewrap_seen = view.rewrap;
+        relayout_view(view, state, console_width(console), screen_height(console), screen_cursor_row(console),
+                      screen_cursor_column(console), screen.steps);
+        screen.keyboard.rewrap_seen = view.rewrap;
     }
     screen.carry_out();
-    if (labels_shown) screen_label_row(label_row_text(view.width));
+    if (screen.keyboard.labels_shown) screen_label_row(console, label_row_text(view.width));
 }
 
 void full_finish(entry_screen& screen) {
@@ -136,10 +131,10 @@ constexpr entry_display full_screen{full_show, full_follow, full_finish, screen_
 // No label row and no cursor to place: the text is all there is.
 
 void plain_show(entry_screen& screen, const entry_state& state, const edit_outcome& outcome) {
-    ring(outcome);
+    ring(screen.console, outcome);
     plain_change change = plain_view_change(screen.plain_shown, state.text);
-    if (change.erase > 0) screen_erase_back(static_cast<int>(change.erase));
-    if (!change.add.empty()) screen_write_glyphs(change.add);
+    if (change.erase > 0) screen_erase_back(screen.console, static_cast<int>(change.erase));
+    if (!change.add.empty()) screen_write_glyphs(screen.console, change.add);
     screen.plain_shown = state.text;
 }
 
@@ -147,8 +142,8 @@ void plain_show(entry_screen& screen, const entry_state& state, const edit_outco
 // now is; a new width is the terminal's own business there.
 void plain_follow(entry_screen& screen, const entry_state&, terminal_change change) {
     if (change != terminal_change::resumed) return;
-    screen_write_glyphs(screen.prompt);
-    screen_write_glyphs(screen.plain_shown);
+    screen_write_glyphs(screen.console, screen.prompt);
+    screen_write_glyphs(screen.console, screen.plain_shown);
 }
 
 void plain_finish(entry_screen&) {}  // the cursor is at the end already
@@ -157,29 +152,31 @@ void plain_finish(entry_screen&) {}  // the cursor is at the end already
 constexpr entry_display plain_screen{plain_show, plain_follow, plain_finish, screen_cursor_shape, apply_key_plain,
                                      true};
 
-const entry_display& display_for_the_run() {
-    if (input_redirected && output_redirected) return nothing_shown;
-    return screen_is_plain() ? plain_screen : full_screen;
+const entry_display& display_for_the_run(const console_device& console) {
+    if (console.run.input_redirected && console.run.output_redirected) return nothing_shown;
+    return screen_is_plain(console) ? plain_screen : full_screen;
 }
 
 }  // namespace
 
-std::string enter_line() {
+std::string enter_line(keyboard_state& keyboard) {
+    console_device& console = keyboard.console;
+    const bool input_redirected = console.run.input_redirected;
     entry_state state;
-    entry_screen screen;
-    screen.display = &display_for_the_run();
+    entry_screen screen(keyboard);
+    screen.display = &display_for_the_run(console);
     if (screen.display->shown) {
-        screen.prompt = console_line_so_far();
-        screen.view = make_entry_view(console_width(), screen_height(), screen_cursor_row(), screen_cursor_column(),
-                                      screen.prompt);
-        screen.view.rewrap = rewrap_seen;
+        screen.prompt = console_line_so_far(console);
+        screen.view = make_entry_view(console_width(console), screen_height(console), screen_cursor_row(console),
+                                      screen_cursor_column(console), screen.prompt);
+        screen.view.rewrap = keyboard.rewrap_seen;
         screen.show(state, {});
     }
 
     for (;;) {
         // A batch waits only while more keys are already there: a key typed
         // alone shows at once. Redirected bytes always gather.
-        if (!input_redirected && !state.batch.empty() && !key_waiting()) {
+        if (!input_redirected && !state.batch.empty() && !key_waiting(keyboard)) {
             edit_outcome flushed;
             if (!flush_batch(state)) ++flushed.bells;
             screen.show(state, flushed);
@@ -189,9 +186,9 @@ std::string enter_line() {
         // already there is taken at once, without the cursor blinking up
         // for each character of a paste. With nothing shown there is no
         // cursor to show, and no need to look ahead.
-        bool waits = screen.display->shown && !input_waiting();
+        bool waits = screen.display->shown && !input_waiting(keyboard);
         if (waits) screen.cursor(state.insert_mode ? cursor_shape::insert : cursor_shape::overwrite);
-        input_event e = *next_input(input_wait::until_input);
+        input_event e = *next_input(keyboard, input_wait::until_input);
         // A signal that ends the run, or a terminal that has gone (which ends
         // it as its hang-up does), ends it at once: nothing more is drawn.
         if (e.kind == input_kind::ending_signal) end_on_signal(e.signal_number);
@@ -211,7 +208,7 @@ std::string enter_line() {
                 raise_error(run_time_error::input_past_end_of_file);
             case input_kind::key:
                 if (input_redirected && e.key.kind == key_kind::character)
-                    outcome = apply_input_byte(state, line_ends, e.key.code);
+                    outcome = apply_input_byte(state, keyboard.line_ends, e.key.code);
                 else if (input_redirected)
                     // A SIGINT from outside is the break key here too.
                     outcome = apply_key(state, e.key);
@@ -230,19 +227,14 @@ std::string enter_line() {
         if (outcome.end == entry_end::finished) {
             screen.finish();
             // Redirected output gets the line only now, whole.
-            if (output_redirected) console_write_text(state.text);
+            if (console.run.output_redirected) console_write_text(console, state.text);
             return state.text;
         }
     }
 }
 
-void show_label_row_again() {
+void show_label_row_again(keyboard_state& keyboard) {
     // A plain screen has no row of its own to draw it on.
-    if (labels_shown) screen_label_row(label_row_text(console_width()));
-}
-
-void reset_line_entry() {
-    labels_shown = false;
-    rewrap_seen = terminal_rewrap::not_seen;
-    line_ends = {};
+    if (keyboard.labels_shown)
+        screen_label_row(keyboard.console, label_row_text(console_width(keyboard.console)));
 }

@@ -11,19 +11,16 @@
 
 namespace {
 
-// A byte read while a break was arriving: it waits here until the break has
-// been taken.
-std::optional<unsigned char> held;
-
 input_event byte_input(unsigned char byte) { return {.kind = input_kind::key, .key = {key_kind::character, byte}}; }
 constexpr input_event break_input{.kind = input_kind::key, .key = {key_kind::break_key, 0}};
 input_event ending(int signal_number) { return {.kind = input_kind::ending_signal, .signal_number = signal_number}; }
 
 }  // namespace
 
-input_event next_input_byte() {
+input_event next_input_byte(keyboard_state& keyboard) {
+    std::optional<unsigned char>& held = keyboard.held;
     // Whoever feeds the input may wait for the prompt first.
-    console_flush();
+    console_flush(keyboard.console);
     for (;;) {
         // A break that has arrived comes before the next byte, and before the
         // end: the writer may break and close its end at once.
@@ -53,7 +50,7 @@ input_event next_input_byte() {
             case read_status::signal:
                 if (int s = terminating_signal()) return ending(s);
                 if (take_break_signal()) return break_input;
-                if (terminal_change c = console_follow_terminal(); c != terminal_change::none)
+                if (terminal_change c = console_follow_terminal(keyboard.console); c != terminal_change::none)
                     return {.kind = input_kind::terminal_changed, .change = c};
                 continue;  // nothing waits any more: the wake-up was emptied
             case read_status::failed: {
@@ -65,6 +62,4 @@ input_event next_input_byte() {
     }
 }
 
-bool input_byte_waiting() { return held.has_value() || input_byte_ready(); }
-
-void reset_redirected_input() { held.reset(); }
+bool input_byte_waiting(const keyboard_state& keyboard) { return keyboard.held.has_value() || input_byte_ready(); }

@@ -10,10 +10,7 @@
 // for a SIGINT that came first, the end of the input, a terminal change, or
 // a signal that ends the run. A read error is raised as the run-time error
 // it stands for, except those that count as the end.
-input_event next_input_byte();
+input_event next_input_byte(keyboard_state& keyboard);
 
 // Whether next_input_byte would return without waiting for the writer.
-bool input_byte_waiting();
-
-// No byte held back: the state before the first read.
-void reset_redirected_input();
+bool input_byte_waiting(const keyboard_state& keyboard);

@@ -33,9 +33,10 @@ result dialogue(const backend& b, double x) {
     select_backend(b);
     result r;
     module_variables v{x, 0, 0, 0, 0};
+    run_state run;
     r.error = error_of([&] {
         if (takes_complex_branch(v)) {
-            evaluate_complex_branch(v);
+            evaluate_complex_branch(v, run);
             r.item = shown_imaginary_part(v);
             r.line = "The arccosine(" + shown(v.x) + ")=(" + shown(v.c) + "," + shown(r.item) + ")";
         } else {

@@ -41,10 +41,11 @@ TEST_P(PrimitivePrecision, ComplexResultsShowTheirLastDigits) {
     for (const auto& c : complex_cases) {
         SCOPED_TRACE(shown(c.x));
         module_variables v{c.x, 0, 0, 0, 0};
+        run_state run;
         ASSERT_TRUE(takes_complex_branch(v));
         std::string real, imaginary;
         ASSERT_EQ(error_of([&] {
-                      evaluate_complex_branch(v);
+                      evaluate_complex_branch(v, run);
                       real = shown(v.c);
                       imaginary = shown(shown_imaginary_part(v));
                   }),

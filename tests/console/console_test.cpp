@@ -12,7 +12,7 @@
 
 #include "console/console.h"
 #include "console/print_statement.h"
-#include "core/run_state.h"
+#include "support/test_run.h"
 
 namespace {
 
@@ -38,102 +38,111 @@ struct captured_stdout {
 // cases the device is routed to the full screen all the same: the model runs
 // and its bytes go nowhere.
 enum class run_output { screen, redirected };
-void start_run(run_output output) {
-    input_redirected = true;
-    output_redirected = true;
-    if (output == run_output::screen) reset_console(console_route::full_screen_without_terminal);
-    record_display_state();
-}
+struct console_run : test_run {
+    explicit console_run(run_output output)
+        : test_run(redirected_run, output == run_output::screen ? console_route::full_screen_without_terminal
+                                                                : console_route::by_the_run) {
+        record_display_state(console);
+    }
+};
 
 TEST(ConsoleScreen, ColumnIsZeroAtALineStartAndWInThePendingWrap) {
-    start_run(run_output::screen);
-    EXPECT_EQ(console_width(), 80);
-    console_write_text("abc");
-    console_end_line();
-    EXPECT_EQ(console_column(), 0);
-    console_write_text(std::string(80, 'x'));
-    EXPECT_EQ(console_column(), 80);
-    console_write_char('y');
-    EXPECT_EQ(console_column(), 1);
+    console_run run(run_output::screen);
+    console_device& device = run.console;
+    EXPECT_EQ(console_width(device), 80);
+    console_write_text(device, "abc");
+    console_end_line(device);
+    EXPECT_EQ(console_column(device), 0);
+    console_write_text(device, std::string(80, 'x'));
+    EXPECT_EQ(console_column(device), 80);
+    console_write_char(device, 'y');
+    EXPECT_EQ(console_column(device), 1);
 }
 
 TEST(ConsoleScreen, FitCheckLetsATextEndAtColumnWAndTheNextItemStartsANewLine) {
-    start_run(run_output::screen);
-    console_write_text(std::string(70, '-'));
-    print_text("0123456789", item_ending::stay_on_line);
-    EXPECT_EQ(console_column(), 80);
-    print_text("z", item_ending::stay_on_line);
-    EXPECT_EQ(console_column(), 1);
+    console_run run(run_output::screen);
+    console_device& device = run.console;
+    console_write_text(device, std::string(70, '-'));
+    print_text(device, "0123456789", item_ending::stay_on_line);
+    EXPECT_EQ(console_column(device), 80);
+    print_text(device, "z", item_ending::stay_on_line);
+    EXPECT_EQ(console_column(device), 1);
 }
 
 TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
-    start_run(run_output::redirected);
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
     captured_stdout out;
-    console_write_text(std::string(70, '-'));
-    print_double(-0.1047197551196598, item_ending::stay_on_line);  // "-.1047197551196598 ": 19 characters
-    console_flush();
+    console_write_text(device, std::string(70, '-'));
+    print_double(device, -0.1047197551196598, item_ending::stay_on_line);  // "-.1047197551196598 ": 19 characters
+    console_flush(device);
     std::string text = out.text();
     ASSERT_EQ(text.substr(0, 72), std::string(70, '-') + "\r\n");
-    EXPECT_EQ(console_column(), static_cast<int>(text.size() - 72));
+    EXPECT_EQ(console_column(device), static_cast<int>(text.size() - 72));
     EXPECT_EQ(text[72], '-');
 }
 
 TEST(ConsoleRedirected, AnItemWiderThanTheLineAtALineStartGetsNoEmptyLineBeforeIt) {
-    start_run(run_output::redirected);
-    std::string wide(static_cast<std::size_t>(console_width()) + 20, 'w');
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
+    std::string wide(static_cast<std::size_t>(console_width(device)) + 20, 'w');
     std::string written;
     {
         captured_stdout out;  // closed before the checks, so that a failure shows
-        print_text(wide, item_ending::stay_on_line);
-        console_flush();
+        print_text(device, wide, item_ending::stay_on_line);
+        console_flush(device);
         written = out.text();
     }
     EXPECT_EQ(written, wide);
-    EXPECT_EQ(console_column(), static_cast<int>(wide.size()));
+    EXPECT_EQ(console_column(device), static_cast<int>(wide.size()));
 }
 
 TEST(ConsoleScreen, NotedLineEndsStartTheRecordAtColumnOne) {
-    start_run(run_output::screen);
-    console_write_text("Overflow");
-    console_note_line_end();
-    EXPECT_EQ(console_column(), 0);
+    console_run run(run_output::screen);
+    console_device& device = run.console;
+    console_write_text(device, "Overflow");
+    console_note_line_end(device);
+    EXPECT_EQ(console_column(device), 0);
 }
 
 TEST(ConsoleRedirected, BytesGoOutAsWrittenWithCrLfForEitherLineEnd) {
-    start_run(run_output::redirected);
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
     captured_stdout out;
-    console_write_text("The arccosine( .5 )= 1.047197551196598 ");
-    console_end_line();
-    console_write_char(10);
-    console_write_char('a');
-    EXPECT_EQ(console_column(), 1);
-    console_flush();
+    console_write_text(device, "The arccosine( .5 )= 1.047197551196598 ");
+    console_end_line(device);
+    console_write_char(device, 10);
+    console_write_char(device, 'a');
+    EXPECT_EQ(console_column(device), 1);
+    console_flush(device);
     EXPECT_EQ(out.text(), "The arccosine( .5 )= 1.047197551196598 \r\n\r\na");
 }
 
 TEST(ConsoleRedirected, ALineLongerThanWIsNotBrokenAndTheStreamColumnCountsOn) {
-    start_run(run_output::redirected);
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
     captured_stdout out;
     std::string line(100, 'q');
-    console_write_text(line);
-    EXPECT_EQ(console_column(), 100);
+    console_write_text(device, line);
+    EXPECT_EQ(console_column(device), 100);
     // The fit check still ends such a line before any further item, even an
     // empty one.
-    print_text("", item_ending::stay_on_line);
+    print_text(device, "", item_ending::stay_on_line);
     EXPECT_EQ(out.text(), line + "\r\n");
-    EXPECT_EQ(console_column(), 0);
-    EXPECT_EQ(console_width(), 80);
+    EXPECT_EQ(console_column(device), 0);
+    EXPECT_EQ(console_width(device), 80);
 }
 
 TEST(ConsoleRedirected, BothEndsOfLineWithRedirectedInputWriteOnlyToTheStream) {
-    start_run(run_output::redirected);
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
     captured_stdout out;
-    console_write_text("Input x? 1");
-    console_end_line_both();
-    console_note_line_end();
-    EXPECT_EQ(console_column(), 0);
+    console_write_text(device, "Input x? 1");
+    console_end_line_both(device);
+    console_note_line_end(device);
+    EXPECT_EQ(console_column(device), 0);
     EXPECT_EQ(out.text(), "Input x? 1\r\n");
-    restore_display_state();
+    restore_display_state(device);
     EXPECT_EQ(out.text(), "Input x? 1\r\n");
 }
 
@@ -163,21 +172,22 @@ struct write_boundaries {
 };
 
 TEST(ConsoleRedirected, ALineGoesOutWholeAtItsEndAndAnUnendedOneWhenFlushed) {
-    start_run(run_output::redirected);
+    console_run run(run_output::redirected);
+    console_device& device = run.console;
     std::vector<std::string> before_end, at_end, before_flush, at_flush;
     {
         write_boundaries out;  // closed before the checks, so that a failure shows
-        print_text("The arccosine(", item_ending::stay_on_line);
-        print_double(0.5, item_ending::stay_on_line);
-        print_text(")=", item_ending::stay_on_line);
+        print_text(device, "The arccosine(", item_ending::stay_on_line);
+        print_double(device, 0.5, item_ending::stay_on_line);
+        print_text(device, ")=", item_ending::stay_on_line);
         before_end = out.writes();
-        print_double(1.0471975511965979, item_ending::end_line);
+        print_double(device, 1.0471975511965979, item_ending::end_line);
         at_end = out.writes();
-        console_write_text("Input x");
-        console_write_text("? ");
+        console_write_text(device, "Input x");
+        console_write_text(device, "? ");
         before_flush = out.writes();
-        console_flush();
-        console_flush();  // nothing left: writes nothing
+        console_flush(device);
+        console_flush(device);  // nothing left: writes nothing
         at_flush = out.writes();
     }
     EXPECT_TRUE(before_end.empty());

@@ -14,7 +14,7 @@
 #include "console/plain_screen.h"
 #include "console/print_statement.h"
 #include "console/screen_kind.h"
-#include "core/run_state.h"
+#include "support/test_run.h"
 #include "host/terminal.h"
 
 namespace {
@@ -202,6 +202,11 @@ struct plain_terminal_run {
     std::FILE* file = std::tmpfile();
     std::optional<std::string> saved_term;
 
+    // Output is the screen; keys come from elsewhere, so nothing is waited
+    // for.
+    test_run test{{.input_redirected = true, .output_redirected = false}};
+    console_device& device = test.console;
+
     explicit plain_terminal_run(const char* term) {
         if (const char* t = std::getenv("TERM")) saved_term = t;
         if (term)
@@ -210,13 +215,8 @@ struct plain_terminal_run {
             ::unsetenv("TERM");
         ::dup2(::fileno(file), 1);
         // A run of its own, also for the second of two in one test.
-        reset_console();
         terminal_reset();
-        // Output is the screen; keys come from elsewhere, so nothing is
-        // waited for.
-        input_redirected = true;
-        output_redirected = false;
-        record_display_state();
+        record_display_state(test.console);
     }
     std::string bytes() {
         std::string s;
@@ -226,7 +226,7 @@ struct plain_terminal_run {
         return s;
     }
     ~plain_terminal_run() {
-        restore_display_state();
+        restore_display_state(device);
         ::dup2(saved_stdout, 1);
         ::close(saved_stdout);
         std::fclose(file);
@@ -243,24 +243,25 @@ TEST(ConsolePlain, ADialogueIsTextAloneFromStartToEnd) {
         std::string written;
         {
             plain_terminal_run run(term);
-            ASSERT_TRUE(screen_is_plain());
+            console_device& device = run.device;
+            ASSERT_TRUE(screen_is_plain(device));
             EXPECT_EQ(run.bytes(), "") << "start-up writes nothing";
-            print_text("Calculate the arccosine(x)", item_ending::end_line);
-            console_write_text("Input x? ");
+            print_text(device, "Calculate the arccosine(x)", item_ending::end_line);
+            console_write_text(device, "Input x? ");
             // Line entry: the cursor shows and hides, glyphs go in, one is
             // taken back, the bell rings, the label row would be drawn.
-            screen_cursor_shape(cursor_shape::overwrite);
-            screen_write_glyphs("0.5x");
-            screen_cursor_shape(cursor_shape::hidden);
-            screen_erase_back(1);
-            screen_bell();
-            screen_label_row("1       2");
-            screen_set_cursor(1, 1);
-            EXPECT_EQ(console_column(), 12);
-            console_end_line_both();
-            print_double(0.5, item_ending::end_line);
-            console_write_text("PRESS ANY KEY TO CONTINUE");
-            restore_display_state();
+            screen_cursor_shape(device, cursor_shape::overwrite);
+            screen_write_glyphs(device, "0.5x");
+            screen_cursor_shape(device, cursor_shape::hidden);
+            screen_erase_back(device, 1);
+            screen_bell(device);
+            screen_label_row(device, "1       2");
+            screen_set_cursor(device, 1, 1);
+            EXPECT_EQ(console_column(device), 12);
+            console_end_line_both(device);
+            print_double(device, 0.5, item_ending::end_line);
+            console_write_text(device, "PRESS ANY KEY TO CONTINUE");
+            restore_display_state(device);
             written = run.bytes();
         }
         EXPECT_EQ(written, "Calculate the arccosine(x)\r\nInput x? 0.5x\b \b\a\r\n .5 \r\nPRESS ANY KEY TO CONTINUE");
@@ -269,21 +270,23 @@ TEST(ConsolePlain, ADialogueIsTextAloneFromStartToEnd) {
 
 TEST(ConsolePlain, TheFitCheckCountsTheStreamColumnAgainstTheWidth) {
     plain_terminal_run run("dumb");
-    EXPECT_EQ(console_width(), 80);  // a file gives no size: 80
-    console_write_text(std::string(70, '-'));
-    print_double(-0.1047197551196598, item_ending::stay_on_line);  // 19 characters do not fit
-    EXPECT_EQ(console_column(), 19);
-    console_write_text(std::string(70, '+'));
-    EXPECT_EQ(console_column(), 89);  // the device never breaks a line
-    console_note_line_end();
-    EXPECT_EQ(console_column(), 0);
+    console_device& device = run.device;
+    EXPECT_EQ(console_width(device), 80);  // a file gives no size: 80
+    console_write_text(device, std::string(70, '-'));
+    print_double(device, -0.1047197551196598, item_ending::stay_on_line);  // 19 characters do not fit
+    EXPECT_EQ(console_column(device), 19);
+    console_write_text(device, std::string(70, '+'));
+    EXPECT_EQ(console_column(device), 89);  // the device never breaks a line
+    console_note_line_end(device);
+    EXPECT_EQ(console_column(device), 0);
     EXPECT_EQ(run.bytes(), std::string(70, '-') + "\r\n-.1047197551196598 " + std::string(70, '+'));
 }
 
 TEST(ConsolePlain, NoPendingWrapOfItsOwnBeforeTheFrameWrites) {
     plain_terminal_run run("dumb");
-    console_write_text(std::string(80, 'x'));
-    console_leave_pending_wrap();
+    console_device& device = run.device;
+    console_write_text(device, std::string(80, 'x'));
+    console_leave_pending_wrap(device);
     EXPECT_EQ(run.bytes(), std::string(80, 'x'));
 }
 

@@ -5,9 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console/console.h"
 #include "core/errors.h"
 #include "core/run_end.h"
-#include "core/run_state.h"
 #include "frame/error_report.h"
 #include "frame/run_exit.h"
 #include "support/raised.h"
@@ -56,10 +56,8 @@ TEST(ErrorReport, AddressIsFourAndFourUpperCaseHexDigits) {
 }
 
 TEST(ErrorReport, FailurePointsAreToldApart) {
-    set_failure_point(0x00A7);
-    std::string first = error_report(6, current_failure_address());
-    set_failure_point(0x00C1);
-    std::string second = error_report(6, current_failure_address());
+    std::string first = error_report(6, failure_address_at(0x00A7));
+    std::string second = error_report(6, failure_address_at(0x00C1));
     EXPECT_NE(first, second);
     EXPECT_EQ(second, "\r\nOverflow in module MERIDOLT at address 1000:00C1\r\n");
 }
@@ -88,16 +86,27 @@ protected:
     int saved_ = -1;
 };
 
-TEST_F(CapturedOutput, RaiseUnderTheTrapWritesNothingAndKeepsEndCode) {
-    end_code = 0x1234;
+TEST_F(CapturedOutput, RaiseUnderTheTrapWritesNothingAndEndsNothing) {
+    test_run run(redirected_run);
+    console_take_terminal(run.console);
     EXPECT_EQ(test_support::error_raised_by([] { raise_error(run_time_error::overflow); }), run_time_error::overflow);
-    EXPECT_EQ(end_code, 0x1234);
     EXPECT_EQ(written(), "");
+    // The run has not begun to end: its end, when it comes, is the first,
+    // with its own report and status.
+    run.run.failure_point = 0x00C1;
+    int status = -1;
+    try {
+        raise_error(run_time_error::device_io_error);
+    } catch (const run_exit& exit) {
+        status = exit.status;
+    }
+    EXPECT_EQ(status, 57);
+    EXPECT_EQ(written(), "\r\nDevice I/O error in module MERIDOLT at address 1000:00C1\r\n");
 }
 
 struct ending_case {
     const char* name;
-    void (*end)();
+    void (*end)(test_run& run);
     int exit_status;
     const char* output;
 };
@@ -105,26 +114,26 @@ struct ending_case {
 // Each way out of the run: the bytes it writes and the status it ends with.
 const ending_case ending_cases[] = {
     {"the report of a raised error",
-     [] {
-         set_failure_point(0x00C1);
+     [](test_run& run) {
+         run.run.failure_point = 0x00C1;
          raise_error(run_time_error::illegal_function_call);
      },
      5, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
     {"input past its end",
-     [] {
-         set_failure_point(0x0037);
+     [](test_run& run) {
+         run.run.failure_point = 0x0037;
          raise_error(run_time_error::input_past_end_of_file);
      },
      62, "\r\nInput past end of file in module MERIDOLT at address 1000:0037\r\n"},
-    {"a start-up failure, its message alone", [] { raise_error(run_time_error{0x9800}); }, 255,
+    {"a start-up failure, its message alone", [](test_run&) { raise_error(run_time_error{0x9800}); }, 255,
      "\r\nRequires DOS 2.10 or later\r\n"},
-    {"the break, without line break", [] { break_run(); }, 130, "*Break*"},
-    {"a signal, 128 + its number", [] { end_on_signal(15); }, 143, ""},
-    {"the module's end, silently", [] { end_of_run(); }, 0, ""},
+    {"the break, without line break", [](test_run&) { break_run(); }, 130, "*Break*"},
+    {"a signal, 128 + its number", [](test_run&) { end_on_signal(15); }, 143, ""},
+    {"the module's end, silently", [](test_run&) { end_of_run(); }, 0, ""},
     // A failure while the run already ends has nobody to report to, and the
     // end that began names the status.
     {"an error while a break ends",
-     [] {
+     [](test_run&) {
          try {
              break_run();
          } catch (const run_exit&) {
@@ -133,8 +142,8 @@ const ending_case ending_cases[] = {
      },
      130, "*Break*"},
     {"an error while an error ends",
-     [] {
-         set_failure_point(0x00C1);
+     [](test_run& run) {
+         run.run.failure_point = 0x00C1;
          try {
              raise_error(run_time_error::illegal_function_call);
          } catch (const run_exit&) {
@@ -143,7 +152,7 @@ const ending_case ending_cases[] = {
      },
      5, "\r\nIllegal function call in module MERIDOLT at address 1000:00C1\r\n"},
     {"an error while the dialogue ends",
-     [] {
+     [](test_run&) {
          try {
              end_of_run();
          } catch (const run_exit&) {

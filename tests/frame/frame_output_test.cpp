@@ -13,13 +13,14 @@ namespace {
 // console's record of the line, so that the print statement's fit check
 // stays right after them.
 TEST(FrameOutput, EachLineBreakMovesTheConsolesColumnAndNothingElseDoes) {
-    child_run run = run_in_child([] {
-        console_write_text("abc");
-        int before = console_column();
-        write_frame_text("x\r");  // a carriage return alone is no line end
-        int after_cr = console_column();
-        write_frame_text("y\r\nzz");
-        int after_line = console_column();
+    child_run run = run_in_child([](test_run& child) {
+        console_device& console = child.console;
+        console_write_text(console, "abc");
+        int before = console_column(console);
+        write_frame_text(console, "x\r");  // a carriage return alone is no line end
+        int after_cr = console_column(console);
+        write_frame_text(console, "y\r\nzz");
+        int after_line = console_column(console);
         // Each column is below 6 here: three of them fit one exit status.
         throw run_exit{before * 36 + after_cr * 6 + after_line};
     });

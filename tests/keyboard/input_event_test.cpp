@@ -13,15 +13,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/run_state.h"
 #include "frame/signal_rules.h"
 #include "host/signals.h"
-#include "host/tty_input.h"
 #include "keyboard/input_event.h"
 #include "keyboard/key_polling.h"
 #include "keyboard/keyboard_reading.h"
 #include "keyboard/redirected_input.h"
 #include "support/child_signals.h"
+#include "support/keyboard_terminal.h"
 #include "support/run_in_child.h"
 
 namespace {
@@ -60,9 +59,9 @@ struct keyboard_ends {
 // Sets up the input in the child: standard input, the keyboard, the noted
 // signals. The key is typed after the keyboard queue is open, so that it
 // waits in the terminal, not in the queue, as a key typed during a wait.
-keyboard_ends set_up(source s) {
+keyboard_ends set_up(source s, test_run& run) {
     install_signal_handlers(signal_rule_of, signal_scope::redirected_run);
-    input_redirected = !from_keyboard(s);
+    run.run.input_redirected = !from_keyboard(s);
     keyboard_ends k;
     if (from_keyboard(s)) {
         if (::openpty(&k.master, &k.slave, nullptr, nullptr, nullptr) != 0) ::_exit(90);
@@ -70,7 +69,8 @@ keyboard_ends set_up(source s) {
         ::tcgetattr(k.slave, &t);
         ::cfmakeraw(&t);
         ::tcsetattr(k.slave, TCSANOW, &t);
-        tty_input_open(k.slave);
+        // The child's keyboard for the rest of its life.
+        static keyboard_taken keyboard(k.slave, run.keys);
         if (s == source::hung_up) {
             ::close(k.master);
             k.master = -1;
@@ -108,13 +108,14 @@ constexpr int break_key_read = 201, input_ended = 202, terminal_gone = 203, endi
 // handed back, 99 when the run ended instead (a reader that ends the run
 // itself), or 100 + the signal the child died of.
 constexpr int run_ended = 99;
-int child_reads(source s, const std::function<std::optional<input_event>(keyboard_ends)>& read) {
+int child_reads(source s, const std::function<std::optional<input_event>(keyboard_ends, keyboard_state&)>& read) {
     pid_t pid = ::fork();
     if (pid == 0) {
         start_from_default_signals();
         try {
-            keyboard_ends k = set_up(s);
-            ::_exit(code_of(read(k)));
+            test_run run(redirected_run);
+            keyboard_ends k = set_up(s, run);
+            ::_exit(code_of(read(k, run.keyboard)));
         } catch (...) {
             ::_exit(run_ended);
         }
@@ -143,7 +144,7 @@ TEST(Readers, ReportWhatCameAndEndNothingThemselves) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(child_reads(c.from, [](keyboard_ends) { return next_input(input_wait::until_input); }), c.reported);
+        EXPECT_EQ(child_reads(c.from, [](keyboard_ends, keyboard_state& keyboard) { return next_input(keyboard, input_wait::until_input); }), c.reported);
     }
 }
 
@@ -158,7 +159,7 @@ TEST(Readers, TheEndsKeyWaitHandsBackWhatEndedItAndEndsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int got = child_reads(c.from, [](keyboard_ends k) {
+        int got = child_reads(c.from, [](keyboard_ends k, keyboard_state& keyboard) {
             std::thread typist;
             if (k.master >= 0) {
                 typist = std::thread([k] {
@@ -166,7 +167,7 @@ TEST(Readers, TheEndsKeyWaitHandsBackWhatEndedItAndEndsNothing) {
                     if (::write(k.master, "b", 1) != 1) ::_exit(95);
                 });
             }
-            input_event e = wait_for_any_key();
+            input_event e = wait_for_any_key(keyboard);
             if (typist.joinable()) typist.join();
             return std::optional<input_event>(e);
         });
@@ -193,9 +194,9 @@ TEST(KeyPolling, EndsTheRunAsWhatCameInsteadOfAKeyAsks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        child_run run = run_in_child([from = c.from] {
-            set_up(from);
-            std::string key = poll_key();
+        child_run run = run_in_child([from = c.from](test_run& child) {
+            set_up(from, child);
+            std::string key = poll_key(child.keyboard);
             if (::write(1, key.data(), key.size()) < 0) ::_exit(94);
         });
         EXPECT_EQ(run.exit_status, c.exit_status);

@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "core/run_state.h"
 #include "frame/run_exit.h"
 #include "support/child_signals.h"
 
-child_run run_in_child(const std::function<void()>& fn) {
+child_run run_in_child(const std::function<void(test_run&)>& fn) {
     int out[2];
     if (::pipe(out) != 0) return {-1, {}};
     pid_t pid = ::fork();
@@ -18,14 +17,13 @@ child_run run_in_child(const std::function<void()>& fn) {
         ::dup2(out[1], 1);
         ::close(out[0]);
         ::close(out[1]);
-        output_redirected = true;
-        input_redirected = true;
+        test_run run(redirected_run);
         // As start-up takes the terminals: there are none, and the device
         // writes to standard output.
-        console_take_terminal();
+        console_take_terminal(run.console);
         int status = 100;
         try {
-            fn();
+            fn(run);
         } catch (const run_exit& exit) {
             status = exit.status;
         } catch (...) {
