@@ -16,6 +16,7 @@ file of redirected runs alone needs neither pyte nor tmux.
 """
 import importlib
 import os
+import select
 import shlex
 import signal
 import subprocess
@@ -96,6 +97,20 @@ def spawn(args=(), env=None, **popen):
     """The program started for a test that talks to it while it runs: the subprocess.Popen. env as run's; popen
     (its standard handles, preexec_fn) passed on."""
     return subprocess.Popen(PROGRAM + list(args), env=program_env(env), **popen)
+
+
+def read_until(stream, wanted, timeout=15):
+    """Bytes from a running program's pipe up to and including wanted; fails when they do not come in time."""
+    got = b""
+    while wanted not in got:
+        ready, _, _ = select.select([stream], [], [], timeout)
+        if not ready:
+            raise AssertionError("%r did not come; got %r" % (wanted, got))
+        chunk = os.read(stream.fileno(), 4096)
+        if not chunk:
+            raise AssertionError("output ended before %r; got %r" % (wanted, got))
+        got += chunk
+    return got
 
 
 def output_of(stdin, **kwargs):

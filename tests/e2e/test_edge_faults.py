@@ -19,7 +19,7 @@ import unittest
 
 from e2e_support import (EMULATED, PROGRAM, PROMPT, STATUS_BREAK, STATUS_DEVICE_IO_ERROR, STATUS_INPUT_PAST_END,
                          STATUS_OVERFLOW, TITLE, Session, assert_terminal_put_back, default_signals, output_of,
-                         program_env, run, spawn, wait_until)
+                         program_env, read_until, run, spawn, wait_until)
 
 # SIGXCPU, SIGXFSZ and the crash signals dump core by default: no core file is to be left behind.
 resource.setrlimit(resource.RLIMIT_CORE, (0, resource.getrlimit(resource.RLIMIT_CORE)[1]))
@@ -326,19 +326,6 @@ def reset(sock):
     sock.close()
 
 
-def read_until(stream, text, timeout=15):
-    out = b""
-    while text not in out:
-        ready, _, _ = select.select([stream], [], [], timeout)
-        if not ready:
-            raise AssertionError("no %r in %r" % (text, out))
-        chunk = os.read(stream.fileno(), 4096)
-        if not chunk:
-            raise AssertionError("output ended before %r: %r" % (text, out))
-        out += chunk
-    return out
-
-
 KEY_WAIT_POINT = b"1000:0126"
 
 
@@ -419,41 +406,55 @@ def run_with_failing_write(typed, index):
     return p.stdout
 
 
+def start_behind():
+    default_signals()
+    # On a busy machine the program, woken by the signal, is then less likely to run before the bytes after the
+    # signal come: the race comes out the same way more often.
+    os.nice(19)
+
+
+def run_with_a_break(before, shown, after):
+    """Standard output, exit status and standard error of one run on a pipe: before is written once the prompt is
+    out; once the program has taken it, written shown and waits for more, SIGINT is sent, and right after it the
+    bytes after are written, or the pipe is closed when after is None (the break and the end of input together)."""
+    read_end, write_end = os.pipe()
+    proc = spawn(stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE, preexec_fn=start_behind)
+    os.close(read_end)
+    try:
+        out = read_until(proc.stdout, PROMPT)
+        os.write(write_end, before)
+        out += read_until(proc.stdout, shown)
+        wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid), "the program waiting for more input")
+        proc.send_signal(signal.SIGINT)
+        if after is None:
+            os.close(write_end)
+            write_end = None
+        else:
+            try:
+                os.write(write_end, after)
+            except BrokenPipeError:  # the run took the break and ended before the bytes came
+                pass
+        try:
+            rest, err = proc.communicate(timeout=15)
+        except subprocess.TimeoutExpired:  # a run that lost its key, or took the line, waits on
+            rest, err = b"", b"still running"
+        return out + rest, proc.returncode, err
+    finally:
+        if write_end is not None:
+            os.close(write_end)
+        proc.kill()
+        proc.wait()
+
+
 class BreakBeforeTheEndOfInput(unittest.TestCase):
     TRIES = 20
-
-    @staticmethod
-    def start_behind():
-        default_signals()
-        # On a busy machine the program, woken by the signal, is then less likely to run before the pipe is
-        # closed: the race comes out the same way more often.
-        os.nice(19)
 
     def test_a_break_that_has_arrived_is_taken_before_the_end_of_input(self):
         for attempt in range(self.TRIES):
             with self.subTest(attempt=attempt):
-                read_end, write_end = os.pipe()
-                proc = spawn(stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             preexec_fn=self.start_behind)
-                os.close(read_end)
-                try:
-                    out = read_until(proc.stdout, PROMPT)
-                    os.write(write_end, b"12")
-                    # The program has taken both bytes and waits for the next: the break and the end of the input
-                    # then come together.
-                    wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
-                               "the program waiting for more input")
-                    proc.send_signal(signal.SIGINT)
-                    os.close(write_end)
-                    write_end = None
-                    rest, err = proc.communicate(timeout=15)
-                finally:
-                    if write_end is not None:
-                        os.close(write_end)
-                    proc.kill()
-                    proc.wait()
-                self.assertEqual(out + rest, TITLE + PROMPT + b"*Break*")
-                self.assertEqual((proc.returncode, err), (STATUS_BREAK, b""))
+                out, status, err = run_with_a_break(b"12", b"", None)
+                self.assertEqual(out, TITLE + PROMPT + b"*Break*")
+                self.assertEqual((status, err), (STATUS_BREAK, b""))
 
 
 class BreakBeforeTheNextByte(unittest.TestCase):
@@ -476,35 +477,7 @@ class BreakBeforeTheNextByte(unittest.TestCase):
                 whole = output_of(before + after)
             with self.subTest(name):
                 for attempt in range(self.TRIES):
-                    self.assertEqual(self.run_once(before, shown, after), (whole, status, b""), "try %d" % attempt)
-
-    @staticmethod
-    def run_once(before, shown, after):
-        """Standard output, exit status and standard error of one run."""
-        read_end, write_end = os.pipe()
-        proc = spawn(stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                     preexec_fn=BreakBeforeTheEndOfInput.start_behind)
-        os.close(read_end)
-        try:
-            out = read_until(proc.stdout, PROMPT)
-            os.write(write_end, before)
-            out += read_until(proc.stdout, shown)
-            wait_until(lambda: pipe_holds(write_end) == 0 and waiting(proc.pid),
-                       "the program waiting for more input")
-            proc.send_signal(signal.SIGINT)
-            try:
-                os.write(write_end, after)
-            except BrokenPipeError:  # the run took the break and ended before the bytes came
-                pass
-            try:
-                rest, err = proc.communicate(timeout=15)
-            except subprocess.TimeoutExpired:  # a run that lost its key, or took the line, waits on
-                rest, err = b"", b"still running"
-            return out + rest, proc.returncode, err
-        finally:
-            os.close(write_end)
-            proc.kill()
-            proc.wait()
+                    self.assertEqual(run_with_a_break(before, shown, after), (whole, status, b""), "try %d" % attempt)
 
 
 def pipe_holds(fd):

@@ -2,7 +2,6 @@
 """How redirected standard input and output meet whoever is at their other end: a program that answers each
 prompt only once it has read it, a reader that sees each write, and a file that others read after the run."""
 import os
-import select
 import signal
 import socket
 import subprocess
@@ -10,23 +9,9 @@ import tempfile
 import time
 import unittest
 
-from e2e_support import PROMPT, STATUS_BREAK, STATUS_INPUT_PAST_END, TAIL, TITLE, run, spawn
+from e2e_support import PROMPT, STATUS_BREAK, STATUS_INPUT_PAST_END, TAIL, TITLE, read_until, run, spawn
 
 RESULT_HALF = b"The arccosine( .5 )= 1.047197551196598 \r\n"
-
-
-def read_until(stream, wanted, timeout=15):
-    """Bytes from a pipe up to and including wanted; fails when they do not come in time."""
-    got = b""
-    while wanted not in got:
-        ready, _, _ = select.select([stream], [], [], timeout)
-        if not ready:
-            raise AssertionError("%r did not come; got %r" % (wanted, got))
-        chunk = os.read(stream.fileno(), 4096)
-        if not chunk:
-            raise AssertionError("output ended before %r; got %r" % (wanted, got))
-        got += chunk
-    return got
 
 
 def sleeps_in_poll(pid):
