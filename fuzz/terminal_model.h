@@ -38,6 +38,40 @@ inline void check(bool holds, const char* what) {
     if (!holds) fail(what);
 }
 
+// The glyphs of a UTF-8 byte stream, a byte at a time: a printable ASCII byte
+// is a glyph, a lead byte begins one and continuation bytes complete it.
+class utf8_reader {
+public:
+    enum class taken { no, part, whole };
+
+    // Whether b belongs to a glyph, and whether it completes one; inside a
+    // glyph only a continuation byte may come.
+    taken take(unsigned char b) {
+        if (left_ > 0) {
+            check((b & 0xC0) == 0x80, "a UTF-8 sequence broken off");
+            code_point_ = (code_point_ << 6) | (b & 0x3F);
+            return --left_ == 0 ? taken::whole : taken::part;
+        }
+        if (b >= 0x20 && b < 0x7F) return begin(b, 0);
+        if (b >= 0xC2 && b <= 0xDF) return begin(b & 0x1F, 1);
+        if (b >= 0xE0 && b <= 0xEF) return begin(b & 0x0F, 2);
+        if (b >= 0xF0 && b <= 0xF4) return begin(b & 0x07, 3);
+        return taken::no;
+    }
+    std::uint32_t code_point() const { return code_point_; }
+    bool inside_a_glyph() const { return left_ > 0; }
+
+private:
+    std::uint32_t code_point_ = 0;
+    int left_ = 0;
+
+    taken begin(std::uint32_t bits, int left) {
+        code_point_ = bits;
+        left_ = left;
+        return left == 0 ? taken::whole : taken::part;
+    }
+};
+
 constexpr std::uint32_t blank = ' ';
 
 // The one code point of a glyph's UTF-8 form.
@@ -129,7 +163,7 @@ public:
 
     void feed(std::string_view bytes) {
         for (char c : bytes) byte(static_cast<unsigned char>(c));
-        check(state_ == parse::ground && utf8_left_ == 0, "a sequence broken off at the end of a write");
+        check(state_ == parse::ground && !utf8_.inside_a_glyph(), "a sequence broken off at the end of a write");
     }
 
     // The entry's line begins on the cursor's row: its rows are one line from
@@ -203,18 +237,15 @@ private:
 
     parse state_ = parse::ground;
     std::string sequence_;
-    std::uint32_t code_point_ = 0;
-    int utf8_left_ = 0;
+    utf8_reader utf8_;
 
     static constexpr std::size_t history_limit = 400;
 
     screen_row& current() { return rows_[static_cast<std::size_t>(row_ - 1)]; }
 
     void byte(unsigned char b) {
-        if (utf8_left_ > 0) {
-            check((b & 0xC0) == 0x80, "a UTF-8 sequence broken off");
-            code_point_ = (code_point_ << 6) | (b & 0x3F);
-            if (--utf8_left_ == 0) glyph(code_point_);
+        if (utf8_.inside_a_glyph()) {
+            if (utf8_.take(b) == utf8_reader::taken::whole) glyph(utf8_.code_point());
             return;
         }
         switch (state_) {
@@ -225,10 +256,11 @@ private:
     }
 
     void ground(unsigned char b) {
-        if (b >= 0x20 && b < 0x7F) return glyph(b);
-        if (b >= 0xC2 && b <= 0xDF) return start_utf8(b & 0x1F, 1);
-        if (b >= 0xE0 && b <= 0xEF) return start_utf8(b & 0x0F, 2);
-        if (b >= 0xF0 && b <= 0xF4) return start_utf8(b & 0x07, 3);
+        switch (utf8_.take(b)) {
+            case utf8_reader::taken::whole: return glyph(utf8_.code_point());
+            case utf8_reader::taken::part: return;
+            case utf8_reader::taken::no: break;
+        }
         switch (b) {
             case 0x07: return;  // the bell
             case 0x08:
@@ -240,11 +272,6 @@ private:
             case 0x1B: state_ = parse::escape; return;
             default: fail("a byte the screen is never shown with");
         }
-    }
-
-    void start_utf8(std::uint32_t bits, int left) {
-        code_point_ = bits;
-        utf8_left_ = left;
     }
 
     void escape(unsigned char b) {
@@ -557,7 +584,7 @@ class plain_terminal {
 public:
     void feed(std::string_view bytes) {
         for (char c : bytes) byte(static_cast<unsigned char>(c));
-        check(utf8_left_ == 0, "a UTF-8 sequence broken off at the end of a write");
+        check(!utf8_.inside_a_glyph(), "a UTF-8 sequence broken off at the end of a write");
     }
     // The line the cursor is on, and its column.
     const std::vector<std::uint32_t>& line() const { return lines_.back(); }
@@ -566,20 +593,14 @@ public:
 private:
     std::vector<std::vector<std::uint32_t>> lines_{{}};
     int column_ = 1;
-    std::uint32_t code_point_ = 0;
-    int utf8_left_ = 0;
+    utf8_reader utf8_;
 
     void byte(unsigned char b) {
-        if (utf8_left_ > 0) {
-            check((b & 0xC0) == 0x80, "a UTF-8 sequence broken off");
-            code_point_ = (code_point_ << 6) | (b & 0x3F);
-            if (--utf8_left_ == 0) glyph(code_point_);
-            return;
+        switch (utf8_.take(b)) {
+            case utf8_reader::taken::whole: return glyph(utf8_.code_point());
+            case utf8_reader::taken::part: return;
+            case utf8_reader::taken::no: break;
         }
-        if (b >= 0x20 && b < 0x7F) return glyph(b);
-        if (b >= 0xC2 && b <= 0xDF) return start(b & 0x1F, 1);
-        if (b >= 0xE0 && b <= 0xEF) return start(b & 0x0F, 2);
-        if (b >= 0xF0 && b <= 0xF4) return start(b & 0x07, 3);
         switch (b) {
             case 0x07: return;
             case 0x08: if (column_ > 1) --column_; return;
@@ -587,10 +608,6 @@ private:
             case 0x0A: lines_.emplace_back(); if (lines_.size() > 64) lines_.erase(lines_.begin()); return;
             default: fail("a control a plain screen is never sent");
         }
-    }
-    void start(std::uint32_t bits, int left) {
-        code_point_ = bits;
-        utf8_left_ = left;
     }
     void glyph(std::uint32_t cp) {
         auto& l = lines_.back();
