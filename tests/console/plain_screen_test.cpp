@@ -15,9 +15,12 @@
 #include "console/print_statement.h"
 #include "console/screen_kind.h"
 #include "support/test_run.h"
+#include "support/case_names.h"
 #include "host/terminal.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 // --- Which terminals ---------------------------------------------------------
 
@@ -101,6 +104,7 @@ struct database_case {
     const char* type;
     screen_kind kind;
 };
+void PrintTo(const database_case& c, std::ostream* os) { *os << c.type; }
 
 class ScreenKindOfTheDatabase : public ::testing::TestWithParam<database_case> {};
 

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "host/terminal_type.h"
+#include "support/case_names.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 constexpr capability_sample sample{12, 34, 1, 23};
 

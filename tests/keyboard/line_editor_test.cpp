@@ -8,9 +8,12 @@
 
 #include "keyboard/line_editor.h"
 #include "support/keys.h"
+#include "support/case_names.h"
 #include "keyboard/pc_keys.h"
 
 namespace {
+
+using test_support::PrintTo;
 
 using namespace test_keys;
 
