@@ -11,6 +11,7 @@
 
 #include "arith/arith.h"
 #include "arith/backend.h"
+#include "build_options.h"
 #include "calculator/arccosine.h"
 
 namespace {

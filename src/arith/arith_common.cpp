@@ -6,6 +6,7 @@
 
 #include "arith/arith.h"
 #include "arith/backend.h"
+#include "build_options.h"
 #include "core/errors.h"
 
 namespace arith {

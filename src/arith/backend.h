@@ -52,9 +52,8 @@ struct backend {
 };
 
 extern const backend software_backend;
-#if MERIDOLT_X87
+// Defined only where the x87 back end is built (MERIDOLT_X87 of build_options.h).
 extern const backend x87_backend;
-#endif
 
 // The back end in use; tests switch it to run one table on both.
 const backend& active_backend();

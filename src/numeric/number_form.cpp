@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstring>
 
+#include "build_options.h"
+
 // Where the processor has SSE2 (every x86-64 does) the digits are split in
 // its vector lanes; elsewhere, or when the build asks for it so that the
 // tests cover that path on x86-64 too, by the portable split.

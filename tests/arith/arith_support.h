@@ -22,21 +22,10 @@ run_time_error error_of(Body&& body) {
     return error;
 }
 
-inline std::vector<const arith::backend*> all_backends() {
-    std::vector<const arith::backend*> list{&arith::software_backend};
-#if MERIDOLT_X87
-    list.push_back(&arith::x87_backend);
-#endif
-    return list;
-}
-
-inline const arith::backend& default_backend() {
-#if MERIDOLT_X87
-    return arith::x87_backend;
-#else
-    return arith::software_backend;
-#endif
-}
+// The back ends this build has, and the one a run starts with (arith_support.cpp: the only one of these
+// helpers that depends on the build's options).
+std::vector<const arith::backend*> all_backends();
+const arith::backend& default_backend();
 
 inline std::string backend_name(const arith::backend* b) { return b->name; }
 

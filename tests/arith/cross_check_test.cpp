@@ -4,6 +4,8 @@
 // run-time error), the library functions to within their rounding.
 #include <gtest/gtest.h>
 
+#include "build_options.h"
+
 #if MERIDOLT_X87
 
 #include <cstring>

@@ -3,6 +3,8 @@
 // of x over every range the input can reach.
 #include <gtest/gtest.h>
 
+#include "build_options.h"
+
 #if MERIDOLT_X87
 
 #include <cmath>

@@ -7,6 +7,7 @@
 
 #include "arith/arith.h"
 #include "arith/backend.h"
+#include "build_options.h"
 #include "core/errors.h"
 #include "core/run_end.h"
 #include "host/signals.h"
