@@ -43,6 +43,16 @@ endif
 ifneq ($(CCACHE),)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The unit tests' precompiled header: ccache takes it as one more input, which it can only do when told that
+# nothing before it defines a macro the header depends on, and that no source uses the time of its compile.
+# A precompiled header is always newer than the compile that uses it begins: that must not keep ccache from
+# taking its contents as they are.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
+# Where it has no object yet, ccache takes the compiler's own list of what a source included (its depend mode)
+# rather than run the preprocessor once more to look again, and it keeps objects as they are, not compressed:
+# each of the two cost as much as a tenth of a compile that the cache does not have.
+export CCACHE_DEPEND := 1
+export CCACHE_NOCOMPRESS := 1
 # For the configurations that scripts set up.
 export CMAKE_CXX_COMPILER_LAUNCHER := $(CCACHE)
 endif
@@ -139,9 +149,10 @@ part-clang:
 	cmake --build build-clang -j $(JOBS)
 	cd build-clang && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
-# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Unit tests under AddressSanitizer and UndefinedBehaviorSanitizer. A report names the functions and lines
+# it passed through, which is what -g1 keeps: the debugger's view of variables would cost a quarter of the compile.
 part-sanitize:
-	$(call configure,build-sanitize,Debug,-DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON)
+	$(call configure,build-sanitize,Debug,-DMERIDOLT_SANITIZE=ON -DBUILD_TESTING=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1)
 	cmake --build build-sanitize -j $(JOBS) --target unit_tests
 	cd build-sanitize && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
