@@ -364,18 +364,25 @@ terminal_change console_follow_terminal(console_device& console) {
     if (!console.have_screen) return terminal_change::none;
     screen_model& model = console.model;
     if (terminal_given_back()) {
-        // Continued in the background the terminal stays the shell's: the run
-        // stops again, as touching the terminal from there would stop it, and
-        // waits for the continue that brings it to the foreground.
-        if (!terminal_take_back()) {
-            if (terminal_in_background()) stop_for_the_terminal();
-            return terminal_change::none;
-        }
         // The terminal is the run's again, as at start: its size and where
         // its cursor is now; what the run had set up goes back on at once.
+        // A stop that comes while the run asks waits for the answer, and is
+        // taken as soon as it is in: the answer then tells the screen before
+        // that stop, and the run asks again after the continue.
+        screen_reading r;
+        do {
+            // Continued in the background the terminal stays the shell's: the
+            // run stops again, as touching the terminal from there would stop
+            // it, and waits for the continue that brings it to the foreground.
+            if (!terminal_take_back()) {
+                if (terminal_in_background()) stop_for_the_terminal();
+                return terminal_change::none;
+            }
+            r = read_screen(console);
+        } while (terminal_given_back());
         bool was_touched = model.touched;
         bool labels = model.label_row_shown;
-        model = model_for(console, read_screen(console));
+        model = model_for(console, r);
         model.label_row_shown = labels;  // still to be drawn again by line entry
         if (was_touched) first_access(console);
         flush(console);

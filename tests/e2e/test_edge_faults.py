@@ -303,6 +303,37 @@ class SignalsDuringTheCursorQuery(unittest.TestCase):
                         if write_end >= 0:
                             os.close(write_end)
 
+    def test_a_stop_while_the_continue_asks_is_taken_and_the_next_continue_asks_again(self):
+        # The answers come late: the second stop arrives while the first continue's query is out. It waits for the
+        # answers, which tell where the cursor was before that stop; the continue after it asks again before it
+        # draws the entry anew, and draws it once, where the cursor is then.
+        with Session(job_control=True, cpr_delay=0.4, da_delay=0.4) as s:
+            s.wait_for(SCREEN_PROMPT.rstrip())
+            s.send(b"12")
+            s.wait_for(SCREEN_PROMPT + "12")
+            s.kill(signal.SIGTSTP)
+            wait_until(lambda: process_state(s.pid) == "T", "the first stop")
+            s.kill(signal.SIGCONT)
+            wait_until(lambda: s.output().count(b"\x1b[6n") == 2, "the continue's cursor query")
+            s.kill(signal.SIGTSTP)
+            wait_until(lambda: process_state(s.pid) == "T", "the stop that came while the query was out")
+            s.wait_answers_sent()
+            asked_before = s.output().count(b"\x1b[6n")
+            continued_at = len(s.output())
+            s.kill(signal.SIGCONT)
+            wait_until(lambda: s.output().count(b"\x1b[6n") > asked_before, "the next continue's cursor query")
+            s.wait_answers_sent()
+            s.send(b"3")
+            s.wait_for(SCREEN_PROMPT + "123")
+            after = s.output()[continued_at:]
+            self.assertNotIn(PROMPT, after[:after.index(b"\x1b[6n")], "the entry drawn before the query")
+            self.assertEqual(after.count(PROMPT), 1, after)
+            s.send(b"\r")
+            s.wait_for("PRESS ANY KEY TO CONTINUE")
+            s.send(b"k")
+            self.assertEqual(s.wait_exit(), 0)
+            assert_terminal_put_back(self, s)
+
 
 def process_state(pid):
     """The one-letter state of a process: R running, S sleeping, T stopped."""
