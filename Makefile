@@ -157,11 +157,12 @@ part-sanitize:
 	cd build-sanitize && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -L unit
 
 # The configuration of a machine without an x87 unit: software arithmetic
-# only; and the number display form's portable digit split.
+# only; and the number display form's portable digit split. The checks of
+# the sources are the default build's.
 part-nox87:
 	$(call configure,build-nox87,Release,-DMERIDOLT_X87=OFF -DMERIDOLT_PORTABLE_DIGITS=ON -DBUILD_TESTING=ON)
 	cmake --build build-nox87 -j $(JOBS)
-	cd build-nox87 && MERIDOLT_SWEEP=$(SWEEP) $(CTEST)
+	cd build-nox87 && MERIDOLT_SWEEP=$(SWEEP) $(CTEST) -LE source
 
 # Each fuzz target, briefly, so that it keeps building and its corpus-free start holds.
 FUZZ_RUNS ?= 20000

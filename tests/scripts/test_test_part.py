@@ -18,9 +18,20 @@ def junit(*cases):
     return '<?xml version="1.0" encoding="UTF-8"?><testsuite tests="%d">%s</testsuite>' % (len(cases), body)
 
 
-def writes_report(text, then="true"):
-    """A shell command that says something, leaves the report in the part's results folder, then runs then."""
-    return "echo making noise; printf '%%s' '%s' > \"$MERIDOLT_RESULTS/ctest.xml\"; %s" % (text, then)
+def test_program_report(*cases):
+    """A report as a GoogleTest program writes it: (suite, test, result) with result completed, failed or skipped."""
+    body = "".join('<testcase name="%s" status="run" result="%s" classname="%s">%s</testcase>'
+                   % (test, "completed" if result == "failed" else result, suite,
+                      {"failed": '<failure message="x"/>', "skipped": '<skipped message=""/>'}.get(result, ""))
+                   for suite, test, result in cases)
+    return '<?xml version="1.0" encoding="UTF-8"?><testsuites><testsuite name="all">%s</testsuite></testsuites>' % body
+
+
+def writes_report(text, then="true", also=None):
+    """A shell command that says something, leaves the report in the part's results folder (and the report also,
+    as unit_tests.xml), then runs then."""
+    second = "printf '%%s' '%s' > \"$MERIDOLT_RESULTS/unit_tests.xml\"; " % also if also else ""
+    return "echo making noise; printf '%%s' '%s' > \"$MERIDOLT_RESULTS/ctest.xml\"; %s%s" % (text, second, then)
 
 
 PASSING = junit(("A.one", "run"), ("A.two", "run"), ("A.three", "notrun"))
@@ -50,6 +61,11 @@ class TestPart(unittest.TestCase):
              True),
             ("tests that fail, and a command that still ends well", writes_report(FAILING), 1,
              r"p +1 passed, 2 failed +\d+ s  failed: A\.two, e2e_x  \(the output above, kept in build-logs/p\.log\)", True),
+            ("a test program's own report beside ctest's, its tests named by suite and test",
+             writes_report(junit(("unit_tests", "fail")), "false", test_program_report(
+                 ("S", "one", "completed"), ("S/P", "two/0", "failed"), ("S", "three", "skipped"))), 1,
+             r"p +1 passed, 2 failed +\d+ s  \(1 skipped\)  failed: unit_tests, S/P\.two/0  "
+             r"\(the output above, kept in build-logs/p\.log\)", True),
         ]
         for name, command, status, pattern, shown in cases:
             with self.subTest(name):
