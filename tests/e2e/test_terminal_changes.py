@@ -543,7 +543,10 @@ class CursorQuery(unittest.TestCase):
                     s.wait_for(PROMPT.rstrip())
                     if not typeahead:
                         s.send(b"0.5\r")
-                    s.wait_for("PRESS ANY KEY TO CONTINUE")
+                    # The line end after the last line may come in a write of its own, and at the bottom of the
+                    # text region it scrolls the dialogue up a row: the screen is read once the cursor is under it.
+                    wait_until(lambda: self.DIALOGUE[-1] in s.lines()
+                               and s.cursor() == (s.lines().index(self.DIALOGUE[-1]) + 1, 0), "the key wait")
                     lines = s.lines()
                     top = lines.index(self.DIALOGUE[0])
                     self.assertEqual(lines[top:top + len(self.DIALOGUE)], self.DIALOGUE)
