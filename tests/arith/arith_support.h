@@ -10,6 +10,7 @@
 #include "arith/arith.h"
 #include "arith/backend.h"
 #include "core/errors.h"
+#include "numeric/number_form.h"
 #include "support/raised.h"
 
 namespace arith_test {
@@ -30,6 +31,14 @@ const arith::backend& default_backend();
 inline std::string backend_name(const arith::backend* b) { return b->name; }
 
 inline extended ext(std::uint16_t sign_exponent, std::uint64_t significand) { return {significand, sign_exponent}; }
+
+// Operands that more than one table takes.
+inline const extended minus_inf = ext_with_sign(ext_plus_infinity, true);
+inline const extended qnan = ext(0x7FFF, 0xC000000000000000u);
+inline const extended denormal = ext(0x0000, 0x0000000000000001u);  // 2^-16445, the smallest
+
+// A number as a result line shows it: its display form and the space after it.
+inline std::string shown(double d) { return std::string(format_double(d).view()) + " "; }
 
 // Distance in units of the last place between two Extended values of the
 // same sign (normal or denormal), by their position on the number line.

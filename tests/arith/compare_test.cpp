@@ -17,10 +17,6 @@ struct relation_case {
     bool invalid;  // the comparison signals an invalid operation
 };
 
-const extended qnan = ext(0x7FFF, 0xC000000000000000u);
-const extended minus_inf = ext_with_sign(ext_plus_infinity, true);
-const extended denormal = ext(0x0000, 0x0000000000000001u);
-
 const relation_case relation_cases[] = {
     {"1 < 2", load(1.0), load(2.0), relation::less, false},
     {"2 > 1", load(2.0), load(1.0), relation::greater, false},

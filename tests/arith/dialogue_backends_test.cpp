@@ -22,8 +22,6 @@ using namespace arith_test;
 
 namespace {
 
-std::string shown(double d) { return std::string(format_double(d).view()) + " "; }
-
 // The result line, or the run-time error that ends the run instead.
 struct result {
     run_time_error error = run_time_error::none;

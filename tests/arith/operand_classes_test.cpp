@@ -39,11 +39,10 @@ struct special_case {
 
 const double dmax = std::numeric_limits<double>::max();
 const extended zero = load(0.0), minus_zero = load(-0.0);
-const extended inf = ext_plus_infinity, minus_inf = ext_with_sign(ext_plus_infinity, true);
-const extended qnan = ext(0x7FFF, 0xC000000000000000u);
+// minus_inf, qnan and denormal: arith_support.h.
+const extended inf = ext_plus_infinity;
 const extended snan = ext(0x7FFF, 0x8000000000000001u);
 const extended unnormal = ext(0x3FFF, 0x4000000000000000u);      // integer bit clear
-const extended denormal = ext(0x0000, 0x0000000000000001u);      // 2^-16445, the smallest
 const extended min_normal = ext(0x0001, 0x8000000000000000u);
 const extended ext_max = ext(0x7FFE, 0xFFFFFFFFFFFFFFFFu);
 const extended two_64 = ext(0x3FFF + 64, 0x8000000000000000u);  // 2^64
@@ -55,7 +54,7 @@ const extended pi_quarter = ext(0x3FFE, 0xC90FDAA22168C235u);
 const extended dmax_half_ulp = ext(0x3FFF + 1023, 0xFFFFFFFFFFFFFC00u);
 const extended dmax_under_half = ext(0x3FFF + 1023, 0xFFFFFFFFFFFFFBFFu);
 
-const special_case cases[] = {
+const special_case special_cases[] = {
     // pow: the table of classes.
     {"finite^zero", op::pow, load(3.0), zero, is(1.0)},
     {"negative^minus_zero", op::pow, load(-3.0), minus_zero, is(1.0)},
@@ -213,7 +212,7 @@ long double to_long_double(extended x) {
 }
 
 TEST_P(SpecialOperands, EachCaseGivesItsValueOrItsError) {
-    for (const special_case& c : cases) {
+    for (const special_case& c : special_cases) {
         SCOPED_TRACE(c.name);
         outcome o = run(c);
         const expectation& e = c.expected;

@@ -16,8 +16,6 @@ using namespace arith_test;
 
 namespace {
 
-std::string shown(double d) { return std::string(format_double(d).view()) + " "; }
-
 struct complex_case {
     double x;
     const char* real_part;       // as the result line shows it

@@ -2,8 +2,8 @@
 // What the command line asks for: the dialogue, or one of the two texts.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frame/command_line.h"
@@ -59,9 +59,31 @@ TEST(CommandLine, NoArgumentsAtAllIsTheDialogue) {
     EXPECT_FALSE(command_line_text(0, argv).has_value());
 }
 
+// The name, a space, three numbers joined by dots and the line end. Read by hand: std::regex would cost this
+// file seconds of compile in every configuration.
+bool is_name_and_three_numbers(std::string_view text) {
+    constexpr std::string_view name = "meridolt ";
+    if (!text.starts_with(name) || !text.ends_with('\n')) return false;
+    text = text.substr(name.size(), text.size() - name.size() - 1);
+    for (int number = 0; number < 3; ++number) {
+        if (number > 0) {
+            if (!text.starts_with('.')) return false;
+            text.remove_prefix(1);
+        }
+        std::size_t digits = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        if (digits == 0) return false;
+        text.remove_prefix(digits);
+    }
+    return text.empty();
+}
+
 TEST(CommandLine, VersionIsTheNameAndThreeNumbersOnOneLine) {
-    EXPECT_TRUE(std::regex_match(std::string(version_text()), std::regex("meridolt [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version_text();
+    EXPECT_TRUE(is_name_and_three_numbers(version_text())) << version_text();
+    for (std::string_view near_miss : {"meridolt 1.2\n", "meridolt 1.2.3", "meridolt 1.2.3.4\n", "meridolt 1..3\n",
+                                       "meridolt v1.2.3\n", "meridolt  1.2.3\n", "meridolt 1.2.3 \n", "Meridolt 1.2.3\n"})
+        EXPECT_FALSE(is_name_and_three_numbers(near_miss)) << near_miss;
+    EXPECT_TRUE(is_name_and_three_numbers("meridolt 10.0.12\n"));
 }
 
 TEST(CommandLine, HelpIsPlainLinesOfText) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "support/entries.h"
 #include "support/keys.h"
 #include "support/case_names.h"
 #include "keyboard/pc_keys.h"
@@ -16,13 +17,7 @@ namespace {
 using test_support::PrintTo;
 
 using namespace test_keys;
-
-
-std::vector<key_event> chars(const std::string& s) {
-    std::vector<key_event> keys;
-    for (char c : s) keys.push_back(ch(static_cast<unsigned char>(c)));
-    return keys;
-}
+using namespace test_entries;
 
 std::vector<key_event> operator+(std::vector<key_event> a, const std::vector<key_event>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -32,13 +27,6 @@ std::vector<key_event> operator+(std::vector<key_event> a, key_event k) {
     a.push_back(k);
     return a;
 }
-
-struct typed {
-    entry_state state;
-    int bells = 0;
-    entry_end end = entry_end::none;
-    int label_toggles = 0;
-};
 
 // Each key typed on its own: the batch goes into the text after every key,
 // as when no further key is waiting.
@@ -55,14 +43,6 @@ typed type_alone(const std::vector<key_event>& keys, entry_state start = {}) {
         if (!flush_batch(t.state)) ++t.bells;
     }
     return t;
-}
-
-entry_state line(const std::string& text, std::size_t cursor, bool insert = false) {
-    entry_state s;
-    s.text = text;
-    s.cursor = cursor;
-    s.insert_mode = insert;
-    return s;
 }
 
 struct key_case {
@@ -85,7 +65,6 @@ TEST_P(KeySequences, LeaveTextCursorAndBells) {
     EXPECT_TRUE(t.state.batch.empty());
 }
 
-const std::string full(255, 'x');
 const std::string one_short(254, 'x');
 const std::string one_short_y_at_100 = std::string(100, 'x') + "y" + std::string(154, 'x');
 const std::string full_from_y = [] {

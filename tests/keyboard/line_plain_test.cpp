@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "keyboard/line_editor.h"
+#include "support/entries.h"
 #include "support/keys.h"
 #include "support/case_names.h"
 #include "keyboard/pc_keys.h"
@@ -17,14 +18,7 @@ namespace {
 using test_support::PrintTo;
 
 using namespace test_keys;
-
-entry_state line(const std::string& text, std::size_t cursor, bool insert = false) {
-    entry_state s;
-    s.text = text;
-    s.cursor = cursor;
-    s.insert_mode = insert;
-    return s;
-}
+using namespace test_entries;
 
 // An entry as a plain screen keeps it: the cursor after the last character.
 entry_state at_end(const std::string& text) { return line(text, text.size()); }
@@ -75,13 +69,6 @@ INSTANTIATE_TEST_SUITE_P(
         fit_case{"broken", at_end("12"), at_end("12"), ending(entry_end::broken), true}),
     [](const ::testing::TestParamInfo<fit_case>& param) { return std::string(param.param.name); });
 
-struct typed {
-    entry_state state;
-    int bells = 0;
-    entry_end end = entry_end::none;
-    int label_toggles = 0;
-};
-
 // Keys on a plain screen; with alone, each key is typed on its own (the
 // batch goes in after it), otherwise all arrive at once.
 typed type_plain(const std::vector<key_event>& keys, entry_state start = {}, bool alone = true) {
@@ -98,14 +85,6 @@ typed type_plain(const std::vector<key_event>& keys, entry_state start = {}, boo
     }
     return t;
 }
-
-std::vector<key_event> chars(const std::string& s) {
-    std::vector<key_event> keys;
-    for (char c : s) keys.push_back(ch(static_cast<unsigned char>(c)));
-    return keys;
-}
-
-const std::string full(255, 'x');
 
 struct plain_key_case {
     const char* name;

@@ -116,7 +116,7 @@ struct relayout_case {
     std::size_t length, cursor;
 };
 
-const relayout_case cases[] = {
+const relayout_case relayout_cases[] = {
     {"narrower, cursor at the end", 80, 40, 60, 60},
     {"narrower, cursor near the start", 80, 40, 60, 1},
     {"narrower, onto three rows", 80, 25, 60, 33},
@@ -131,7 +131,7 @@ TEST(Relayout, WhateverTheTerminalDidWithItsRows) {
         {"keeps its rows", &scene::keep_rows},
     };
     for (auto [kind, resize] : terminals) {
-        for (const auto& c : cases) {
+        for (const auto& c : relayout_cases) {
             SCOPED_TRACE(std::string(kind) + ", " + c.name);
             scene s(c.from, std::string(c.length, '7'), c.cursor);
             (s.*resize)(c.to);

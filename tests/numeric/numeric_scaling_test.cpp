@@ -26,7 +26,7 @@
 
 namespace {
 
-std::uint64_t bits_of(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t double_bits(double d) { return std::bit_cast<std::uint64_t>(d); }
 
 using ext_ref = test_support::mpfr_number;
 
@@ -71,7 +71,7 @@ const ext_ref& overflow_threshold() {
 // The Extended value rounded to Double the way MPFR does it (subnormals included), or overflow.
 scaled_double double_of(const mpfr_t x) {
     if (mpfr_cmp(x, overflow_threshold().v) >= 0) return {0, true};
-    return {bits_of(mpfr_get_d(x, MPFR_RNDN)), false};
+    return {double_bits(mpfr_get_d(x, MPFR_RNDN)), false};
 }
 
 // The rounding gives the bits of infinity where the value overflows.
@@ -281,7 +281,7 @@ scaled_double nearest_double(const mpq_t q) {
     double n = mpz_get_d(quotient);  // at most 2^53: exact
     mpz_clears(num, den, quotient, remainder, lhs, rhs, nullptr);
     if (scale > 971 || (scale == 971 && n >= 9007199254740992.0)) return {0, true};
-    return {bits_of(std::ldexp(n, static_cast<int>(scale))), false};
+    return {double_bits(std::ldexp(n, static_cast<int>(scale))), false};
 }
 
 // digits * 10^exponent as an exact rational.
@@ -384,13 +384,13 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
 
         numeric_scan scan = scan_numeric_field(text, 0), general = test_support::scan_with_full_scaling(text, 0);
         ASSERT_EQ(scan.terminator, text.size());
-        ASSERT_EQ(bits_of(scan.value), bits_of(general.value));
+        ASSERT_EQ(double_bits(scan.value), double_bits(general.value));
         ASSERT_EQ(scan.failure, general.failure);
 
         std::size_t first = t.digits.find_first_not_of('0');
         if (first == std::string::npos) {
             ASSERT_EQ(scan.failure, run_time_error::none);
-            ASSERT_EQ(bits_of(scan.value), 0u);  // +0, whatever the sign
+            ASSERT_EQ(double_bits(scan.value), 0u);  // +0, whatever the sign
             continue;
         }
         ++nonzero;
@@ -407,7 +407,7 @@ TEST(DecimalScaling, RandomTextsMatchTheExactModelOfBothRoundings) {
         } else {
             ASSERT_EQ(scan.failure, run_time_error::none);
             std::uint64_t sign = negative ? 0x8000000000000000 : 0;
-            ASSERT_EQ(bits_of(scan.value), model.bits | sign) << std::hex << bits_of(scan.value) << " " << model.bits;
+            ASSERT_EQ(double_bits(scan.value), model.bits | sign) << std::hex << double_bits(scan.value) << " " << model.bits;
         }
 
         // Against the correctly rounded value of what the model reads (the
@@ -447,7 +447,7 @@ TEST(DecimalScaling, BlanksInsideANumberAreIgnored) {
             spaced += c;
         }
         numeric_scan unspaced = scan_numeric_field(text, 0), blanks = scan_numeric_field(spaced, 0);
-        ASSERT_EQ(bits_of(unspaced.value), bits_of(blanks.value)) << '"' << spaced << '"';
+        ASSERT_EQ(double_bits(unspaced.value), double_bits(blanks.value)) << '"' << spaced << '"';
         ASSERT_EQ(unspaced.failure, blanks.failure);
         ASSERT_EQ(blanks.terminator, spaced.size());
     }
