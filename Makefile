@@ -36,7 +36,8 @@ WERROR ?= $(if $(CI),ON,OFF)
 # Compiles go through ccache, where there is one: the configurations of make test compile many
 # sources with the same flags, and ccache hands each such object out once compiled. It takes the
 # paths under this tree as relative ones and leaves the build directory out of what it compares,
-# so that every build directory of the tree, and another clone's, finds what the others compiled.
+# so that every build directory of the tree finds what the others compiled, and so does another clone's,
+# but for the unit tests' batches, which include their sources by their full path.
 ifeq ($(origin CCACHE),undefined)
 CCACHE := $(shell command -v ccache)
 endif
