@@ -20,7 +20,6 @@
 #include "core/run_state.h"
 #include "host/signals.h"
 #include "host/terminal.h"
-#include "host/tty_input.h"
 
 namespace {
 
@@ -161,14 +160,10 @@ void full_set_cursor(console_device& console, int row, int column) {
 
 void full_cursor_shape(console_device& console, cursor_shape shape) {
     first_access(console);
-    // Line entry shows the cursor before it reads a key. When the key is
-    // already there (typed ahead, pasted) there is no wait to show it for:
-    // showing it would only make it blink between the characters.
-    bool for_a_wait = shape == cursor_shape::overwrite || shape == cursor_shape::insert;
-    if (for_a_wait && tty_input_ready(console.keys)) {
-        console.model.shape = shape;
-        return;
-    }
+    // Line entry asks for the cursor only when no key is waiting, so that it
+    // does not blink between the keys of a paste. Bytes that came since need
+    // not make a key (a terminal's late answer, a key the keyboard drops):
+    // the cursor shows as asked, or the entry could wait without one.
     screen_set_shape(console.model, shape, console.bytes);
     flush(console);
 }

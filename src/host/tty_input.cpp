@@ -76,14 +76,6 @@ void tty_input_keep(key_queue& queue, const unsigned char* bytes, std::size_t co
     queue.bytes.insert(queue.bytes.end(), bytes, bytes + count);
 }
 
-bool tty_input_ready(const key_queue& queue) {
-    if (!queue.bytes.empty()) return true;
-    int keyboard_fd = terminal_keyboard_fd();
-    if (keyboard_fd < 0) return false;
-    pollfd fd{keyboard_fd, POLLIN, 0};
-    return ::poll(&fd, 1, 0) > 0 && (fd.revents & (POLLIN | POLLHUP));
-}
-
 void tty_input_discard(key_queue& queue) {
     queue.bytes.clear();
     // While the terminal is the shell's, so are the keys pending in it; and

@@ -40,9 +40,6 @@ void tty_input_unread(key_queue& queue, const unsigned char* bytes, std::size_t 
 // someone else, after everything queued so far.
 void tty_input_keep(key_queue& queue, const unsigned char* bytes, std::size_t count);
 
-// Whether a byte is queued or readable now, without waiting.
-bool tty_input_ready(const key_queue& queue);
-
 // Drops everything typed so far (queued, and pending in the terminal unless
 // the terminal has been given back).
 void tty_input_discard(key_queue& queue);

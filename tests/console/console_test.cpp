@@ -69,6 +69,20 @@ TEST(ConsoleScreen, FitCheckLetsATextEndAtColumnWAndTheNextItemStartsANewLine) {
     EXPECT_EQ(console_column(device), 1);
 }
 
+// Line entry asks for the cursor for a key wait only when no key is waiting. Bytes that came since need not make
+// a key (a terminal's late answer, a key the keyboard drops), and the entry then waits on: with the cursor held
+// back for them it waited with none.
+TEST(ConsoleScreen, TheCursorForAKeyWaitShowsWhateverBytesHaveCome) {
+    for (cursor_shape shape : {cursor_shape::overwrite, cursor_shape::insert}) {
+        console_run run(run_output::screen);
+        const std::string late_answer = "\x1b[?62;c";
+        run.keys.bytes.assign(late_answer.begin(), late_answer.end());
+        screen_cursor_shape(run.console, cursor_shape::hidden);
+        screen_cursor_shape(run.console, shape);
+        EXPECT_TRUE(run.console.model.term_cursor_visible) << static_cast<int>(shape);
+    }
+}
+
 TEST(ConsoleRedirected, FitCheckStartsANumberThatDoesNotFitOnANewLine) {
     console_run run(run_output::redirected);
     console_device& device = run.console;
