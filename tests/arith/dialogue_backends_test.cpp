@@ -14,7 +14,6 @@
 
 #include "arith_support.h"
 #include "calculator/arccosine.h"
-#include "numeric/number_form.h"
 #include "support/sweep.h"
 
 using namespace arith;

@@ -9,7 +9,6 @@
 
 #include "arith_support.h"
 #include "calculator/arccosine.h"
-#include "numeric/number_form.h"
 
 using namespace arith;
 using namespace arith_test;
